@@ -1,0 +1,313 @@
+#include "core/GestureDetector.h"
+
+#include "core/AngleMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hovrin {
+
+GestureDetector::GestureDetector(const GestureSettings& s) : settings(s) {
+    // 1.5 s at 100 Hz is 150 poses; reserving past that keeps the hot path allocation-free.
+    m_history.reserve(256);
+    m_suffix.reserve(256);
+}
+
+std::optional<GestureEvent> GestureDetector::process(const MotionSample& sample,
+                                                     HeadGestureSet enabled) {
+    // A reading that is not a number breaks the movement like a gap does.
+    if (!sample.isFinite()) {
+        m_history.clear();
+        m_lastRawYaw.reset();
+        return std::nullopt;
+    }
+    const double now = sample.timestamp;
+    if (!m_history.empty()) {
+        const double newest = m_history.back().t;
+        if (!(now > newest) || now - newest > maxGap) {
+            m_history.clear();
+            m_lastRawYaw.reset();
+        }
+    }
+
+    const double rawYaw = AngleMath::degrees(sample.yaw);
+    const double pitch = AngleMath::degrees(sample.pitch);
+    const double roll = AngleMath::degrees(sample.roll);
+
+    double yaw = rawYaw;
+    if (m_lastRawYaw && !m_history.empty())
+        yaw = m_history.back().yaw + AngleMath::wrappedDeltaDegrees(rawYaw, *m_lastRawYaw);
+    m_lastRawYaw = rawYaw;
+
+    m_history.push_back({now, yaw, pitch});
+    trimHistory(now);
+
+    const std::optional<GestureEvent> tiltEvent = updateTilt(roll, now, enabled);
+
+    if (m_awaitingStill) {
+        waitForStillness(now);
+        return std::nullopt;
+    }
+    if (now < m_cooldownUntil)
+        return std::nullopt;
+
+    std::optional<GestureEvent> event;
+    if (enabled.contains(HeadGesture::nod))
+        event = detectNod(now);
+    if (!event && enabled.contains(HeadGesture::shake))
+        event = detectShake(now);
+    if (!event)
+        event = tiltEvent;
+
+    if (event) {
+        m_cooldownUntil = event->time + settings.cooldown;
+        m_awaitingStill = true;
+        m_stillSince.reset();
+        m_tiltCandidate.reset();
+    }
+    return event;
+}
+
+void GestureDetector::trimHistory(double now) {
+    if (now - m_history.front().t <= historySpan)
+        return;
+    const auto firstKept = std::find_if(m_history.begin(), m_history.end(),
+                                        [&](const Pose& p) { return now - p.t <= historySpan; });
+    m_history.erase(m_history.begin(), firstKept);
+}
+
+void GestureDetector::waitForStillness(double time) {
+    const std::size_t n = m_history.size();
+    if (n >= 2) {
+        const Pose& a = m_history[n - 2];
+        const Pose& b = m_history[n - 1];
+        if (b.t > a.t) {
+            const double speed = std::max(std::abs(b.yaw - a.yaw), std::abs(b.pitch - a.pitch)) /
+                                 (b.t - a.t);
+            if (speed >= stillSpeed) {
+                m_stillSince.reset();
+                return;
+            }
+        }
+    }
+    if (!m_stillSince)
+        m_stillSince = time;
+    if (time - *m_stillSince < stillHold)
+        return;
+    m_awaitingStill = false;
+    m_stillSince.reset();
+    // The next nod or shake is built only from poses after the rest.
+    m_history.erase(m_history.begin(), m_history.end() - 1);
+}
+
+std::optional<GestureEvent> GestureDetector::detectNod(double now) {
+    const std::size_t n = m_history.size();
+    if (n < 3)
+        return std::nullopt;
+    const std::vector<Pose>& p = m_history;
+
+    // One backward pass gives every start what it needs, so the search is linear, not
+    // quadratic, in the history length.
+    m_suffix.resize(n - 2);
+    double yawMax = p[n - 1].yaw, yawMin = p[n - 1].yaw;
+    double pitchMax = p[n - 2].pitch, pitchMin = p[n - 2].pitch;
+    double speed = 0;
+    for (std::size_t i = n - 1; i-- > 0;) {
+        yawMax = std::max(yawMax, p[i].yaw);
+        yawMin = std::min(yawMin, p[i].yaw);
+        const double dt = p[i + 1].t - p[i].t;
+        if (dt > 0)
+            speed = std::max(speed, std::abs(p[i + 1].pitch - p[i].pitch) / dt);
+        if (i + 1 <= n - 2) {
+            pitchMax = std::max(pitchMax, p[i + 1].pitch);
+            pitchMin = std::min(pitchMin, p[i + 1].pitch);
+        }
+        if (i <= n - 3)
+            m_suffix[i] = {pitchMax, pitchMin, yawMax, yawMin, speed};
+    }
+
+    const double newestPitch = p[n - 1].pitch;
+    std::size_t heldUntil = 0;
+    for (std::size_t i = 0; i + 3 <= n; ++i) {
+        if (!(now - p[i].t <= settings.nodWindow))
+            continue;
+        if (i < heldUntil && isMovingInto(i))
+            continue;
+        const Suffix& s = m_suffix[i];
+        const double depth = std::max(s.pitchMax - p[i].pitch, p[i].pitch - s.pitchMin);
+        if (!(depth >= settings.nodAmplitude) || !(depth > 0))
+            continue;
+        if (!(std::abs(newestPitch - p[i].pitch) <= nodReturn * depth)) {
+            // The dip from here is deep enough but has not come back yet. Starts on its way
+            // down would pass first with a shallower depth and a later start, so they wait.
+            heldUntil = std::max(heldUntil, nodReachIndex(i));
+            continue;
+        }
+        if (!(s.yawMax - s.yawMin <= std::max(nodMinYawAllowance, nodYawAllowance * depth)))
+            continue;
+        if (!(s.speed >= nodSpeed))
+            continue;
+        return GestureEvent{HeadGesture::nod, p[i].t, now, depth};
+    }
+    return std::nullopt;
+}
+
+// The first pose after `start` whose pitch is nodAmplitude away from it.
+std::size_t GestureDetector::nodReachIndex(std::size_t start) const {
+    const std::size_t n = m_history.size();
+    for (std::size_t k = start + 1; k + 1 < n; ++k)
+        if (std::abs(m_history[k].pitch - m_history[start].pitch) >= settings.nodAmplitude)
+            return k;
+    return start;
+}
+
+// A pose the head passed through while moving, as opposed to one where it rested.
+bool GestureDetector::isMovingInto(std::size_t i) const {
+    if (i == 0)
+        return false;
+    const Pose& a = m_history[i - 1];
+    const Pose& b = m_history[i];
+    const double dt = b.t - a.t;
+    return dt > 0 && std::abs(b.pitch - a.pitch) / dt >= stillSpeed;
+}
+
+std::optional<GestureEvent> GestureDetector::detectShake(double now) const {
+    const auto first = std::find_if(m_history.begin(), m_history.end(), [&](const Pose& p) {
+        return now - p.t <= settings.shakeWindow;
+    });
+    if (m_history.end() - first < 4)
+        return std::nullopt;
+
+    enum class Direction { none, up, down };
+    Direction direction = Direction::none;
+    double anchor = first->yaw;
+    int swings = 0;
+    double largest = 0;
+    double pitchMax = first->pitch, pitchMin = first->pitch;
+    double peakSpeed = 0;
+    const double amplitude = settings.shakeAmplitude;
+
+    for (auto it = first + 1; it != m_history.end(); ++it) {
+        const double y = it->yaw;
+        pitchMax = std::max(pitchMax, it->pitch);
+        pitchMin = std::min(pitchMin, it->pitch);
+        const double dt = it->t - (it - 1)->t;
+        if (dt > 0)
+            peakSpeed = std::max(peakSpeed, std::abs(y - (it - 1)->yaw) / dt);
+
+        switch (direction) {
+        case Direction::none:
+            if (std::abs(y - anchor) >= amplitude) {
+                swings = 1;
+                direction = y - anchor > 0 ? Direction::up : Direction::down;
+                largest = std::abs(y - anchor);
+                anchor = y;
+            }
+            break;
+        case Direction::up:
+            if (y > anchor) {
+                anchor = y;
+            } else if (anchor - y >= amplitude) {
+                ++swings;
+                direction = Direction::down;
+                largest = std::max(largest, anchor - y);
+                anchor = y;
+            }
+            break;
+        case Direction::down:
+            if (y < anchor) {
+                anchor = y;
+            } else if (y - anchor >= amplitude) {
+                ++swings;
+                direction = Direction::up;
+                largest = std::max(largest, y - anchor);
+                anchor = y;
+            }
+            break;
+        }
+    }
+
+    if (swings < shakeSwings)
+        return std::nullopt;
+    if (!(pitchMax - pitchMin <= shakePitchAllowance * largest))
+        return std::nullopt;
+    if (!(peakSpeed >= shakeSpeed))
+        return std::nullopt;
+    return GestureEvent{HeadGesture::shake, first->t, now, largest};
+}
+
+std::optional<GestureEvent> GestureDetector::updateTilt(double roll, double time,
+                                                        HeadGestureSet enabled) {
+    if (!m_rollBaseline) {
+        m_rollBaseline = roll;
+        return std::nullopt;
+    }
+    const double rel = AngleMath::wrappedDeltaDegrees(roll, *m_rollBaseline);
+    const double magnitude = std::abs(rel);
+
+    if (magnitude < neutralBand * settings.tiltAngle) {
+        *m_rollBaseline += baselineFollow * rel;
+        m_tiltLatched = false;
+        m_tiltCandidate.reset();
+        m_offNeutralSince.reset();
+        return std::nullopt;
+    }
+
+    if (!m_offNeutralSince) {
+        m_offNeutralSince = time;
+    } else if (time - *m_offNeutralSince > rebaselineAfter) {
+        // The head has settled at a new neutral.
+        resetTiltBaseline(roll);
+        return std::nullopt;
+    }
+
+    if (!enabled.contains(HeadGesture::tiltLeft) && !enabled.contains(HeadGesture::tiltRight))
+        return std::nullopt;
+    if (m_tiltLatched)
+        return std::nullopt;
+    if (!(magnitude >= settings.tiltAngle)) {
+        m_tiltCandidate.reset();
+        return std::nullopt;
+    }
+
+    const HeadGesture direction =
+        (rel > 0) != settings.swapTiltDirection ? HeadGesture::tiltRight : HeadGesture::tiltLeft;
+    if (!m_tiltCandidate || m_tiltCandidate->gesture != direction) {
+        m_tiltCandidate = TiltCandidate{direction, time};
+        return std::nullopt;
+    }
+    if (!(time - m_tiltCandidate->since >= settings.tiltHold))
+        return std::nullopt;
+
+    const double since = m_tiltCandidate->since;
+    m_tiltLatched = true;
+    m_tiltCandidate.reset();
+    if (enabled.contains(direction) && time >= m_cooldownUntil)
+        return GestureEvent{direction, since, time, magnitude};
+    return std::nullopt; // consumed
+}
+
+double GestureDetector::relativeRoll(double rollDegrees) const {
+    if (!m_rollBaseline)
+        return 0;
+    return AngleMath::wrappedDeltaDegrees(rollDegrees, *m_rollBaseline);
+}
+
+void GestureDetector::resetTiltBaseline(std::optional<double> rollDegrees) {
+    m_rollBaseline = rollDegrees;
+    m_tiltCandidate.reset();
+    m_tiltLatched = false;
+    m_offNeutralSince.reset();
+}
+
+void GestureDetector::reset() {
+    // Keep the reserved room: reset happens while tracking runs.
+    m_history.clear();
+    m_lastRawYaw.reset();
+    m_cooldownUntil = minusInfinity;
+    m_awaitingStill = false;
+    m_stillSince.reset();
+    resetTiltBaseline(std::nullopt);
+}
+
+} // namespace hovrin

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/GestureEvent.h"
+#include "core/GestureSettings.h"
+#include "core/HeadGesture.h"
+#include "core/MotionSample.h"
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace hovrin {
+
+// Recognises nods, shakes and tilts in the sample stream. After any event it waits for the
+// head to rest and for the cooldown, so one movement gives one event.
+class GestureDetector {
+public:
+    static constexpr double historySpan = 1.5;
+    static constexpr double maxGap = 0.25;
+    static constexpr double stillSpeed = 25; // deg/s
+    static constexpr double stillHold = 0.15;
+    static constexpr double nodReturn = 0.35; // of the depth
+    static constexpr double nodMinYawAllowance = 3;
+    static constexpr double nodYawAllowance = 0.6; // of the depth
+    static constexpr double nodSpeed = 30;         // deg/s
+    static constexpr int shakeSwings = 4;
+    static constexpr double shakePitchAllowance = 0.6; // of the largest swing
+    static constexpr double shakeSpeed = 80;           // deg/s
+    static constexpr double neutralBand = 0.5;         // of the tilt angle
+    static constexpr double baselineFollow = 0.02;     // per sample
+    static constexpr double rebaselineAfter = 4;
+
+    explicit GestureDetector(const GestureSettings& settings = {});
+
+    GestureSettings settings;
+
+    // At most one event per sample.
+    std::optional<GestureEvent> process(const MotionSample& sample, HeadGestureSet enabled);
+    // Roll in degrees relative to the neutral baseline, in [-180, 180]; 0 without a baseline.
+    double relativeRoll(double rollDegrees) const;
+    void resetTiltBaseline(std::optional<double> rollDegrees);
+    void reset();
+
+private:
+    struct Pose {
+        double t;
+        double yaw; // unwrapped degrees
+        double pitch;
+    };
+    // What a nod starting at one pose sees in the poses after it.
+    struct Suffix {
+        double pitchMax, pitchMin; // over the poses after the start, the newest excluded
+        double yawMax, yawMin;     // over the start and every pose after it
+        double speed;              // largest |dpitch|/dt over consecutive pairs from the start
+    };
+    struct TiltCandidate {
+        HeadGesture gesture;
+        double since;
+    };
+
+    void trimHistory(double now);
+    std::optional<GestureEvent> updateTilt(double roll, double time, HeadGestureSet enabled);
+    void waitForStillness(double time);
+    std::optional<GestureEvent> detectNod(double now);
+    std::optional<GestureEvent> detectShake(double now) const;
+    std::size_t nodReachIndex(std::size_t start) const;
+    bool isMovingInto(std::size_t i) const;
+
+    static constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
+
+    std::vector<Pose> m_history;
+    std::vector<Suffix> m_suffix; // scratch for detectNod, kept to avoid allocating per sample
+    std::optional<double> m_lastRawYaw;
+    double m_cooldownUntil = minusInfinity;
+    bool m_awaitingStill = false;
+    std::optional<double> m_stillSince;
+    std::optional<double> m_rollBaseline;
+    std::optional<TiltCandidate> m_tiltCandidate;
+    bool m_tiltLatched = false;
+    std::optional<double> m_offNeutralSince;
+};
+
+} // namespace hovrin
