@@ -1,6 +1,7 @@
 #include "core/AppSettings.h"
 
 #include "core/detail/LenientJson.h"
+#include "core/detail/OverflowingNumbers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -106,6 +107,8 @@ std::optional<AppSettings> AppSettings::fromJson(const nlohmann::json& document)
 
 AppSettings::DecodeResult AppSettings::decode(std::string_view text) {
     nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (document.is_discarded())
+        document = nlohmann::json::parse(detail::nullOverflowingNumbers(text), nullptr, false);
     if (document.is_discarded())
         return DecodeError{"The settings document is not valid JSON."};
     if (auto settings = fromJson(document))

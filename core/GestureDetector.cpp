@@ -82,8 +82,8 @@ void GestureDetector::waitForStillness(double time) {
         const Pose& a = m_history[n - 2];
         const Pose& b = m_history[n - 1];
         if (b.t > a.t) {
-            const double speed = std::max(std::abs(b.yaw - a.yaw), std::abs(b.pitch - a.pitch)) /
-                                 (b.t - a.t);
+            const double speed =
+                std::max(std::abs(b.yaw - a.yaw), std::abs(b.pitch - a.pitch)) / (b.t - a.t);
             if (speed >= stillSpeed) {
                 m_stillSince.reset();
                 return;
@@ -111,6 +111,7 @@ std::optional<GestureEvent> GestureDetector::detectNod(double now) {
     m_suffix.resize(n - 2);
     double yawMax = p[n - 1].yaw, yawMin = p[n - 1].yaw;
     double pitchMax = p[n - 2].pitch, pitchMin = p[n - 2].pitch;
+    std::size_t pitchMaxAt = n - 2, pitchMinAt = n - 2;
     double speed = 0;
     for (std::size_t i = n - 1; i-- > 0;) {
         yawMax = std::max(yawMax, p[i].yaw);
@@ -119,28 +120,43 @@ std::optional<GestureEvent> GestureDetector::detectNod(double now) {
         if (dt > 0)
             speed = std::max(speed, std::abs(p[i + 1].pitch - p[i].pitch) / dt);
         if (i + 1 <= n - 2) {
-            pitchMax = std::max(pitchMax, p[i + 1].pitch);
-            pitchMin = std::min(pitchMin, p[i + 1].pitch);
+            // >= and <= keep the earliest index among equal values.
+            if (p[i + 1].pitch >= pitchMax) {
+                pitchMax = p[i + 1].pitch;
+                pitchMaxAt = i + 1;
+            }
+            if (p[i + 1].pitch <= pitchMin) {
+                pitchMin = p[i + 1].pitch;
+                pitchMinAt = i + 1;
+            }
         }
         if (i <= n - 3)
-            m_suffix[i] = {pitchMax, pitchMin, yawMax, yawMin, speed};
+            m_suffix[i] = {pitchMax, pitchMin, pitchMaxAt, pitchMinAt, yawMax, yawMin, speed};
     }
 
+    // At dense sampling, poses the head passes on its way into a dip would pass as starts
+    // before the resting pose does: the nod would fire early, shallower and later than it
+    // began, and a half return would count as a nod. Two rules keep the resting pose's claim:
+    // a pose reached quickly while heading for the peak is never a start, and a start whose
+    // dip is deep enough but has not come back yet holds back every start up to its peak.
     const double newestPitch = p[n - 1].pitch;
     std::size_t heldUntil = 0;
     for (std::size_t i = 0; i + 3 <= n; ++i) {
-        if (!(now - p[i].t <= settings.nodWindow))
-            continue;
-        if (i < heldUntil && isMovingInto(i))
+        if (!(now - p[i].t <= settings.nodWindow) || i < heldUntil)
             continue;
         const Suffix& s = m_suffix[i];
-        const double depth = std::max(s.pitchMax - p[i].pitch, p[i].pitch - s.pitchMin);
+        const double up = s.pitchMax - p[i].pitch;
+        const double down = p[i].pitch - s.pitchMin;
+        const double depth = std::max(up, down);
         if (!(depth >= settings.nodAmplitude) || !(depth > 0))
             continue;
+        if (up != down && reachedHeadingFor(i, up > down))
+            continue;
         if (!(std::abs(newestPitch - p[i].pitch) <= nodReturn * depth)) {
-            // The dip from here is deep enough but has not come back yet. Starts on its way
-            // down would pass first with a shallower depth and a later start, so they wait.
-            heldUntil = std::max(heldUntil, nodReachIndex(i));
+            const std::size_t peak = up == down  ? std::min(s.pitchMaxAt, s.pitchMinAt)
+                                     : up > down ? s.pitchMaxAt
+                                                 : s.pitchMinAt;
+            heldUntil = std::max(heldUntil, peak + 1);
             continue;
         }
         if (!(s.yawMax - s.yawMin <= std::max(nodMinYawAllowance, nodYawAllowance * depth)))
@@ -152,23 +168,16 @@ std::optional<GestureEvent> GestureDetector::detectNod(double now) {
     return std::nullopt;
 }
 
-// The first pose after `start` whose pitch is nodAmplitude away from it.
-std::size_t GestureDetector::nodReachIndex(std::size_t start) const {
-    const std::size_t n = m_history.size();
-    for (std::size_t k = start + 1; k + 1 < n; ++k)
-        if (std::abs(m_history[k].pitch - m_history[start].pitch) >= settings.nodAmplitude)
-            return k;
-    return start;
-}
-
-// A pose the head passed through while moving, as opposed to one where it rested.
-bool GestureDetector::isMovingInto(std::size_t i) const {
+// Whether the head arrived at pose i moving towards a peak above (`upwards`) or below it, at a
+// speed that is not stillness.
+bool GestureDetector::reachedHeadingFor(std::size_t i, bool upwards) const {
     if (i == 0)
         return false;
     const Pose& a = m_history[i - 1];
     const Pose& b = m_history[i];
     const double dt = b.t - a.t;
-    return dt > 0 && std::abs(b.pitch - a.pitch) / dt >= stillSpeed;
+    const double rise = upwards ? b.pitch - a.pitch : a.pitch - b.pitch;
+    return dt > 0 && rise / dt >= stillSpeed;
 }
 
 std::optional<GestureEvent> GestureDetector::detectShake(double now) const {

@@ -49,9 +49,10 @@ private:
     };
     // What a nod starting at one pose sees in the poses after it.
     struct Suffix {
-        double pitchMax, pitchMin; // over the poses after the start, the newest excluded
-        double yawMax, yawMin;     // over the start and every pose after it
-        double speed;              // largest |dpitch|/dt over consecutive pairs from the start
+        double pitchMax, pitchMin;          // over the poses after the start, the newest excluded
+        std::size_t pitchMaxAt, pitchMinAt; // their earliest indices
+        double yawMax, yawMin;              // over the start and every pose after it
+        double speed; // largest |dpitch|/dt over consecutive pairs from the start
     };
     struct TiltCandidate {
         HeadGesture gesture;
@@ -63,8 +64,7 @@ private:
     void waitForStillness(double time);
     std::optional<GestureEvent> detectNod(double now);
     std::optional<GestureEvent> detectShake(double now) const;
-    std::size_t nodReachIndex(std::size_t start) const;
-    bool isMovingInto(std::size_t i) const;
+    bool reachedHeadingFor(std::size_t i, bool upwards) const;
 
     static constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
 

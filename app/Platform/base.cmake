@@ -1,0 +1,19 @@
+# Main loop, logging and preferences. Paths are relative to app/.
+add_library(hovrin_platform_base STATIC
+    Platform/PreferencesStore.cpp
+    Platform/linux/JournalLogSink.cpp
+    Platform/linux/JsonFilePreferences.cpp
+    Platform/linux/StderrLogSink.cpp
+    Platform/sim/CapturingLogSink.cpp
+    Platform/sim/ManualMainLoop.cpp
+    Platform/sim/MemoryPreferences.cpp
+    Services/Diagnostics.cpp
+)
+target_link_libraries(hovrin_platform_base PUBLIC hovrin_core nlohmann_json::nlohmann_json
+                                           PRIVATE PkgConfig::SYSTEMD)
+hovrin_warnings(hovrin_platform_base)
+
+add_library(hovrin_qt_loop STATIC Platform/linux/QtMainLoop.cpp)
+target_link_libraries(hovrin_qt_loop PUBLIC hovrin_platform_base Qt6::Core)
+target_compile_definitions(hovrin_qt_loop PRIVATE QT_NO_KEYWORDS)
+hovrin_warnings(hovrin_qt_loop)

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/Platform/PreferencesStore.h"
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+
+namespace hovrin {
+
+// Preferences kept as one JSON object in a file, read once at construction and rewritten whole,
+// atomically, on every change. Failures are logged and the values stay in memory, so the
+// application carries on with its settings for this session.
+class JsonFilePreferences : public PreferencesStore {
+public:
+    // $XDG_CONFIG_HOME/hovrin/preferences.json, or ~/.config/hovrin/preferences.json.
+    JsonFilePreferences();
+    explicit JsonFilePreferences(std::filesystem::path file);
+
+    std::optional<nlohmann::json> value(std::string_view key) const override;
+    void setValue(std::string_view key, nlohmann::json value) override;
+    void removeValue(std::string_view key) override;
+
+    const std::filesystem::path& path() const { return m_path; }
+    // False when the file existed but could not be read: writing would destroy what is in it,
+    // so changes are kept in memory only.
+    bool persists() const;
+
+    static std::filesystem::path defaultPath();
+
+    // Called with the complete temporary file in place, just before it replaces the old one;
+    // returning false abandons the write there, as a crash would. For tests.
+    void setBeforeReplaceHook(std::function<bool(const std::filesystem::path& temporary)> hook);
+
+    // How many names `preferences.json.damaged`, `.damaged.1`, ... are tried before giving up.
+    static constexpr int maximumDamagedCopies = 100;
+
+private:
+    void load();
+    void setAside(const std::string& reason);
+    void save();
+    bool writeFile(const std::filesystem::path& target, std::string& failure);
+
+    mutable std::mutex m_mutex;
+    std::filesystem::path m_path;
+    nlohmann::json m_values = nlohmann::json::object();
+    bool m_persists = true;
+    std::function<bool(const std::filesystem::path&)> m_beforeReplace;
+};
+
+} // namespace hovrin

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/Platform/NowPlayingInfoCenter.h"
+#include "app/Platform/RemoteCommandCenter.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace hovrin {
+
+// The remote command and now-playing centres as an MPRIS2 media player on a D-Bus connection
+// (the session bus in the application). Desktop media keys, the shell's media controls and the
+// headset buttons that the Bluetooth stack forwards all drive the MPRIS player that is playing.
+//
+// The player is on the bus, owning its name and exporting its object, while any command has a
+// handler. Joining and leaving are settled once the current event-loop turn is over, so a
+// stop that removes the handlers and then reports "Stopped" has that change announced before
+// the name goes. Main thread only; handlers are called on it.
+class MprisPlayer : public QObject, public RemoteCommandCenter, public NowPlayingInfoCenter {
+    Q_OBJECT
+
+public:
+    static constexpr const char* serviceName = "org.mpris.MediaPlayer2.hovrin";
+    static constexpr const char* objectPath = "/org/mpris/MediaPlayer2";
+    static constexpr const char* playerInterface = "org.mpris.MediaPlayer2.Player";
+
+    explicit MprisPlayer(QDBusConnection connection, QObject* parent = nullptr);
+    // Leaves the bus if it is on it.
+    ~MprisPlayer() override;
+
+    MprisPlayer(const MprisPlayer&) = delete;
+    MprisPlayer& operator=(const MprisPlayer&) = delete;
+
+    void setEnabled(RemoteCommand command, bool enabled) override;
+    RemoteCommandTarget addTarget(RemoteCommand command, Handler handler) override;
+    void removeTarget(RemoteCommand command, RemoteCommandTarget target) override;
+
+    void setNowPlayingInfo(std::optional<NowPlayingInfo> info) override;
+    void setPlaybackState(PlaybackState state) override;
+
+    // A command event from the bus: runs the command's handlers when it is enabled.
+    void dispatch(RemoteCommand command);
+    // Every property of the player interface, as the bus sees it.
+    QVariantMap playerProperties() const;
+
+private:
+    struct Command {
+        bool enabled = false;
+        std::vector<std::pair<RemoteCommandTarget, Handler>> targets;
+    };
+
+    Command& slot(RemoteCommand command);
+    const Command& slot(RemoteCommand command) const;
+    bool hasTargets() const;
+    // Applies `change` and announces the player properties it changed.
+    template <typename Change> void changeProperties(Change&& change);
+    void scheduleSettle();
+    void settle();
+    void join();
+    void leave();
+
+    QDBusConnection m_connection;
+    std::array<Command, 5> m_commands;
+    RemoteCommandTarget m_nextTarget = 1;
+    std::optional<NowPlayingInfo> m_info;
+    PlaybackState m_state = PlaybackState::unknown;
+    bool m_onBus = false;
+    bool m_settleScheduled = false;
+};
+
+} // namespace hovrin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/Platform/HeadphoneMotionManager.h"
+#include "app/Platform/MainLoop.h"
+#include "core/MotionSample.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace hovrin {
+
+// Plays a recorded trace as if headphones were sending it: once updates start, sample k arrives
+// at start + (t_k - t_0) on the main loop, with the timestamp of the file. The headphones
+// "connect" when playing starts and "disconnect" after the last sample; starting again after
+// a stop plays the trace from its beginning.
+class ReplayMotionSource : public HeadphoneMotionManager {
+public:
+    ReplayMotionSource(MainLoop& loop, std::vector<MotionSample> samples);
+    ~ReplayMotionSource() override;
+
+    ReplayMotionSource(const ReplayMotionSource&) = delete;
+    ReplayMotionSource& operator=(const ReplayMotionSource&) = delete;
+
+    bool isDeviceMotionActive() const override;
+    bool isDeviceMotionAvailable() const override { return true; }
+    // Linux has no permission for head motion.
+    MotionAuthorizationStatus authorizationStatus() const override {
+        return MotionAuthorizationStatus::authorized;
+    }
+    void startDeviceMotionUpdates(Handler handler) override;
+    void stopDeviceMotionUpdates() override;
+    void setDelegate(HeadphoneMotionManagerDelegate* delegate) override;
+
+    std::size_t sampleCount() const;
+
+private:
+    struct Playback;
+
+    static void scheduleNext(const std::shared_ptr<Playback>& playback, std::uint64_t generation);
+    static void deliverDue(const std::shared_ptr<Playback>& playback, std::uint64_t generation);
+    static void announce(Playback& playback, bool connected);
+
+    // Shared with the timers on the loop, which may fire after the source is gone.
+    std::shared_ptr<Playback> m_playback;
+};
+
+} // namespace hovrin

@@ -1,0 +1,304 @@
+#include "app/Platform/linux/UdpMotionSource.h"
+
+#include "app/Services/Diagnostics.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <numbers>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
+
+namespace hovrin {
+
+namespace {
+
+// Bounds the reader's sleep even if the wake-up pipe were lost, and the work done per wake-up so
+// a flood cannot keep it from seeing a shutdown.
+constexpr int pollTimeoutMs = 1000;
+constexpr int datagramsPerWake = 256;
+// Due times are sums of doubles; a check that fires a hair early must not wait another round.
+constexpr double silenceSlack = 1e-6;
+
+double readLittleEndianDouble(const unsigned char* bytes) {
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) {
+        bits = (bits << 8) | bytes[i];
+    }
+    return std::bit_cast<double>(bits);
+}
+
+constexpr double radians(double degrees) {
+    return degrees * (std::numbers::pi / 180.0);
+}
+
+std::string errnoText(int error) {
+    return std::strerror(error);
+}
+
+} // namespace
+
+struct UdpMotionSource::Shared {
+    explicit Shared(MainLoop& mainLoop) : loop(mainLoop) {}
+
+    MainLoop& loop;
+    std::atomic<bool> stopping{false};
+    std::atomic<std::uint64_t> dropped{0};
+
+    // Written on the main thread; the reader only reads them to skip posting in vain.
+    std::atomic<bool> alive{true};
+    std::atomic<bool> active{false};
+    // Bumped by every start and stop, so samples posted for an earlier run are not delivered.
+    std::atomic<std::uint64_t> generation{0};
+    Handler handler; // main thread only
+
+    // The connection state and the delegate change together, under one lock, so connect and
+    // disconnect notices strictly alternate whichever thread sends them.
+    std::mutex connectionMutex;
+    HeadphoneMotionManagerDelegate* delegate = nullptr;
+    bool connected = false;
+    double lastDatagramAt = 0;
+    bool silenceCheckArmed = false;
+};
+
+UdpMotionSource::UdpMotionSource(MainLoop& loop, std::uint16_t port)
+    : m_shared(std::make_shared<Shared>(loop)), m_port(port) {
+    const auto fail = [&](const char* step) {
+        const int error = errno;
+        m_listenError =
+            "Cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + errnoText(error);
+        Diagnostics::log().error(*m_listenError + " (" + step + ")");
+        if (m_socket >= 0) {
+            ::close(m_socket);
+            m_socket = -1;
+        }
+    };
+
+    m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (m_socket < 0) {
+        fail("socket");
+        return;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    // Loopback only: head motion is nobody else's business, and nothing outside this machine
+    // should be able to move the pointer.
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        fail("bind");
+        return;
+    }
+    socklen_t length = sizeof address;
+    if (::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        m_port = ntohs(address.sin_port);
+    }
+    if (::pipe2(m_wakePipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+        fail("pipe");
+        return;
+    }
+    m_reader = std::thread(readLoop, m_shared, m_socket, m_wakePipe[0]);
+}
+
+UdpMotionSource::~UdpMotionSource() {
+    m_shared->alive = false;
+    m_shared->stopping = true;
+    if (m_reader.joinable()) {
+        const char wake = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wakePipe[1], &wake, 1);
+        m_reader.join();
+    }
+    for (int fd : {m_socket, m_wakePipe[0], m_wakePipe[1]}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    m_shared->handler = nullptr;
+}
+
+bool UdpMotionSource::isDeviceMotionActive() const {
+    return m_shared->active;
+}
+
+std::uint64_t UdpMotionSource::droppedDatagrams() const {
+    return m_shared->dropped.load();
+}
+
+void UdpMotionSource::setDelegate(HeadphoneMotionManagerDelegate* delegate) {
+    std::lock_guard lock(m_shared->connectionMutex);
+    m_shared->delegate = delegate;
+}
+
+void UdpMotionSource::startDeviceMotionUpdates(Handler handler) {
+    m_shared->handler = std::move(handler);
+    if (!m_shared->active) {
+        ++m_shared->generation;
+        m_shared->active = true;
+    }
+    if (m_listenError) {
+        m_shared->loop.post([weak = std::weak_ptr<Shared>(m_shared),
+                             generation = m_shared->generation.load(), error = *m_listenError] {
+            const auto shared = weak.lock();
+            if (shared && shared->alive && shared->active && shared->generation == generation &&
+                shared->handler) {
+                Handler copy = shared->handler;
+                copy(std::nullopt, MotionError{error});
+            }
+        });
+    }
+}
+
+void UdpMotionSource::stopDeviceMotionUpdates() {
+    m_shared->active = false;
+    ++m_shared->generation;
+    m_shared->handler = nullptr;
+}
+
+std::optional<Attitude> UdpMotionSource::decodeDatagram(const unsigned char* data,
+                                                        std::size_t size) {
+    if (size != datagramSize) {
+        return std::nullopt;
+    }
+    double values[6];
+    for (std::size_t i = 0; i < 6; ++i) {
+        values[i] = readLittleEndianDouble(data + 8 * i);
+        if (!std::isfinite(values[i])) {
+            return std::nullopt;
+        }
+    }
+    // values[0..2] are the head's position, which a head pointer has no use for.
+    //
+    // OpenTrack's angles: yaw grows as the head turns right, pitch as it looks up, roll as it
+    // tilts left (right ear up). That is how its outputs treat them: its X-Plane and SimConnect
+    // outputs hand yaw straight to the simulators' view heading, which grows to the right; X-Plane
+    // takes pitch unchanged as up, SimConnect (down is positive there) takes it negated; and its
+    // VR-headset trackers pass the headset's right-handed roll about the backward axis through
+    // unchanged. Ours are the headphones': yaw grows to the left, pitch up, roll to the right.
+    // So yaw and roll change sign, pitch keeps it.
+    return Attitude{-radians(values[3]), radians(values[4]), -radians(values[5])};
+}
+
+void UdpMotionSource::readLoop(std::shared_ptr<Shared> shared, int socketFd, int wakeFd) {
+    pollfd fds[2] = {{socketFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    while (!shared->stopping) {
+        const int ready = ::poll(fds, 2, pollTimeoutMs);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Diagnostics::log().error("UDP motion source stopped reading: " + errnoText(errno));
+            return;
+        }
+        if (fds[1].revents != 0) {
+            return;
+        }
+        if ((fds[0].revents & POLLNVAL) != 0) {
+            return;
+        }
+        if (fds[0].revents != 0) {
+            receive(*shared, shared, socketFd);
+        }
+    }
+}
+
+void UdpMotionSource::receive(Shared& shared, const std::shared_ptr<Shared>& owner, int socketFd) {
+    // One byte more than a datagram is enough: MSG_TRUNC reports the real size of a longer one.
+    unsigned char buffer[datagramSize + 1];
+    for (int i = 0; i < datagramsPerWake && !shared.stopping; ++i) {
+        const ssize_t size = ::recv(socketFd, buffer, sizeof buffer, MSG_TRUNC | MSG_DONTWAIT);
+        if (size < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return; // EAGAIN: drained. Anything else clears with the next datagram.
+        }
+        const auto attitude = decodeDatagram(buffer, static_cast<std::size_t>(size));
+        if (!attitude) {
+            ++shared.dropped;
+            continue;
+        }
+
+        // Decided before the connection notice, so whoever sees the notice knows this datagram
+        // has already been taken or left according to the state of the updates at that time.
+        const bool deliver = shared.active;
+        const std::uint64_t generation = shared.generation.load();
+        const double now = shared.loop.now();
+        bool justConnected = false;
+        {
+            std::lock_guard lock(shared.connectionMutex);
+            shared.lastDatagramAt = now;
+            if (!shared.connected) {
+                shared.connected = true;
+                justConnected = true;
+                if (shared.delegate) {
+                    shared.delegate->headphoneMotionManagerDidConnect();
+                }
+            }
+        }
+        const std::weak_ptr<Shared> weak = owner;
+        if (justConnected) {
+            shared.loop.post([weak] {
+                if (const auto locked = weak.lock()) {
+                    armSilenceCheck(locked);
+                }
+            });
+        }
+        if (deliver) {
+            shared.loop.post([weak, generation, motion = DeviceMotion{now, *attitude}] {
+                const auto locked = weak.lock();
+                if (locked && locked->alive && locked->active && locked->generation == generation &&
+                    locked->handler) {
+                    Handler copy = locked->handler;
+                    copy(motion, std::nullopt);
+                }
+            });
+        }
+    }
+}
+
+void UdpMotionSource::armSilenceCheck(const std::shared_ptr<Shared>& shared) {
+    double delay = 0;
+    {
+        std::lock_guard lock(shared->connectionMutex);
+        if (!shared->alive || shared->silenceCheckArmed || !shared->connected) {
+            return;
+        }
+        shared->silenceCheckArmed = true;
+        delay = shared->lastDatagramAt + silenceTimeout - shared->loop.now();
+    }
+    shared->loop.after(delay > 0 ? delay : 0, [weak = std::weak_ptr<Shared>(shared)] {
+        if (const auto locked = weak.lock()) {
+            checkSilence(locked);
+        }
+    });
+}
+
+void UdpMotionSource::checkSilence(const std::shared_ptr<Shared>& shared) {
+    {
+        std::lock_guard lock(shared->connectionMutex);
+        shared->silenceCheckArmed = false;
+        if (!shared->alive || !shared->connected) {
+            return;
+        }
+        const double silentFor = shared->loop.now() - shared->lastDatagramAt;
+        if (silentFor + silenceSlack >= silenceTimeout) {
+            shared->connected = false;
+            if (shared->delegate) {
+                shared->delegate->headphoneMotionManagerDidDisconnect();
+            }
+            return;
+        }
+    }
+    // A datagram came in since the check was set: look again when that one goes stale.
+    armSilenceCheck(shared);
+}
+
+} // namespace hovrin

@@ -1,0 +1,171 @@
+#include "app/Platform/linux/QtMainLoop.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <atomic>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace hovrin {
+namespace {
+
+// Runs the Qt event loop until `done` holds or a generous safety timeout passes. The timeout
+// only keeps a broken loop from hanging the suite; no test result depends on elapsed time.
+template <typename Done> bool runUntil(Done done, int safetyMs = 10000) {
+    QTimer safety;
+    safety.setSingleShot(true);
+    safety.start(safetyMs);
+    while (!done() && safety.isActive()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return done();
+}
+
+TEST(QtMainLoop, NowIsTheMonotonicUptimeClock) {
+    QtMainLoop loop;
+    timespec before{};
+    clock_gettime(CLOCK_MONOTONIC, &before);
+    const double reading = loop.now();
+    timespec after{};
+    clock_gettime(CLOCK_MONOTONIC, &after);
+    EXPECT_GE(reading, static_cast<double>(before.tv_sec) + before.tv_nsec * 1e-9);
+    EXPECT_LE(reading, static_cast<double>(after.tv_sec) + after.tv_nsec * 1e-9);
+    EXPECT_LE(reading, loop.now());
+}
+
+TEST(QtMainLoop, PostFromAnotherThreadRunsOnTheMainThreadInOrder) {
+    QtMainLoop loop;
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<int> order;
+    std::atomic<bool> wrongThread{false};
+    std::thread poster([&] {
+        for (int i = 0; i < 100; ++i) {
+            loop.post([&, i] {
+                if (std::this_thread::get_id() != mainThread) {
+                    wrongThread = true;
+                }
+                order.push_back(i);
+            });
+        }
+    });
+    poster.join();
+    EXPECT_TRUE(order.empty()) << "posted work must wait for the event loop";
+    ASSERT_TRUE(runUntil([&] { return order.size() == 100; }));
+    EXPECT_FALSE(wrongThread);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
+    }
+}
+
+TEST(QtMainLoop, AfterFiresOnceInDelayOrderAndNotBeforeItsDelay) {
+    QtMainLoop loop;
+    std::vector<std::string> order;
+    const double start = loop.now();
+    double firedAt = 0.0;
+    loop.after(0.06, [&] { order.push_back("late"); });
+    loop.after(0.02, [&] {
+        order.push_back("early");
+        firedAt = loop.now();
+    });
+    loop.post([&] { order.push_back("posted"); });
+    ASSERT_TRUE(runUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "early", "late"}));
+    // A lower bound only: a timer may fire late on a loaded machine, never early.
+    EXPECT_GE(firedAt - start, 0.02 - 0.001);
+
+    // Nothing fires a second time.
+    bool marker = false;
+    loop.after(0.03, [&] { marker = true; });
+    ASSERT_TRUE(runUntil([&] { return marker; }));
+    EXPECT_EQ(order.size(), 3u);
+}
+
+TEST(QtMainLoop, EveryRepeatsUntilStoppedForBothPrecisions) {
+    for (const TimerPrecision precision : {TimerPrecision::coarse, TimerPrecision::precise}) {
+        SCOPED_TRACE(precision == TimerPrecision::precise ? "precise" : "coarse");
+        QtMainLoop loop;
+        int ticks = 0;
+        auto timer = loop.every(
+            1.0 / 120.0, [&] { ++ticks; }, precision);
+        EXPECT_TRUE(timer->isActive());
+        ASSERT_TRUE(runUntil([&] { return ticks >= 5; }));
+        timer->stop();
+        EXPECT_FALSE(timer->isActive());
+        const int atStop = ticks;
+
+        // Let well over a few intervals pass, marked by a later one-shot, then check for silence.
+        bool later = false;
+        loop.after(0.1, [&] { later = true; });
+        ASSERT_TRUE(runUntil([&] { return later; }));
+        EXPECT_EQ(ticks, atStop);
+    }
+}
+
+TEST(QtMainLoop, TimerDestroyedFromItsOwnTaskStopsCleanly) {
+    for (const TimerPrecision precision : {TimerPrecision::coarse, TimerPrecision::precise}) {
+        QtMainLoop loop;
+        int ticks = 0;
+        std::unique_ptr<RepeatingTimer> timer;
+        timer = loop.every(
+            0.005,
+            [&] {
+                if (++ticks == 3) {
+                    timer.reset();
+                }
+            },
+            precision);
+        ASSERT_TRUE(runUntil([&] { return timer == nullptr; }));
+        bool later = false;
+        loop.after(0.05, [&] { later = true; });
+        ASSERT_TRUE(runUntil([&] { return later; }));
+        EXPECT_EQ(ticks, 3);
+    }
+}
+
+TEST(QtMainLoop, PreciseTimerKeepsTheExactRateOnAverage) {
+    // 1/120 s is not a whole number of milliseconds; a fixed 8 ms QTimer would run at 125 Hz.
+    // Counting ticks against the tick schedule (not a wall-time bound) shows the schedule is
+    // kept: after N ticks the clock has passed at least N intervals since the start.
+    QtMainLoop loop;
+    const double interval = 1.0 / 120.0;
+    const double start = loop.now();
+    int ticks = 0;
+    double lastTick = 0.0;
+    auto timer = loop.every(
+        interval,
+        [&] {
+            ++ticks;
+            lastTick = loop.now();
+        },
+        TimerPrecision::precise);
+    ASSERT_TRUE(runUntil([&] { return ticks >= 30; }));
+    timer.reset();
+    EXPECT_GE(lastTick - start, ticks * interval - 0.001)
+        << "ticks ran ahead of the schedule: the rate is above 120 Hz";
+}
+
+TEST(QtMainLoop, WorkPendingWhenTheLoopIsDestroyedIsDropped) {
+    bool ran = false;
+    {
+        QtMainLoop loop;
+        loop.post([&] { ran = true; });
+        loop.after(0.0, [&] { ran = true; });
+    }
+    bool marker = false;
+    QTimer::singleShot(20, [&] { marker = true; });
+    ASSERT_TRUE(runUntil([&] { return marker; }));
+    EXPECT_FALSE(ran);
+}
+
+} // namespace
+} // namespace hovrin
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

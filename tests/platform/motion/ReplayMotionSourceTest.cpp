@@ -1,0 +1,170 @@
+#include "app/Platform/linux/ReplayMotionSource.h"
+
+#include "MotionTestSupport.h"
+#include "app/Platform/linux/MotionSourceFactory.h"
+#include "app/Platform/linux/NoMotionSource.h"
+#include "app/Platform/sim/CapturingLogSink.h"
+#include "app/Services/Diagnostics.h"
+#include "app/Services/HeadphoneMotionService.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace hovrin {
+namespace {
+
+using motiontest::TempDir;
+
+// Notices and samples in one list, each with the loop time it arrived at, so order and pace can
+// be checked together.
+class ReplayRecorder : public HeadphoneMotionManagerDelegate {
+public:
+    explicit ReplayRecorder(ManualMainLoop& loop) : m_loop(loop) {}
+
+    void headphoneMotionManagerDidConnect() override { add("connected"); }
+    void headphoneMotionManagerDidDisconnect() override { add("disconnected"); }
+
+    HeadphoneMotionManager::Handler handler() {
+        return [this](const std::optional<DeviceMotion>& motion,
+                      const std::optional<MotionError>& error) {
+            if (motion) {
+                std::ostringstream text;
+                text << "sample t=" << motion->timestamp << " yaw=" << motion->attitude.yaw;
+                add(text.str());
+            }
+            if (error) {
+                add("error " + error->description);
+            }
+        };
+    }
+    void add(const std::string& event) {
+        std::ostringstream text;
+        text << "+" << (m_loop.now() - origin) << " " << event;
+        events.push_back(text.str());
+    }
+
+    double origin = 0;
+    std::vector<std::string> events;
+
+private:
+    ManualMainLoop& m_loop;
+};
+
+class ReplayMotionSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_previousSink = Diagnostics::setSink(m_log); }
+    void TearDown() override { Diagnostics::setSink(m_previousSink); }
+
+    std::shared_ptr<CapturingLogSink> m_log = std::make_shared<CapturingLogSink>();
+    std::shared_ptr<LogSink> m_previousSink;
+    ManualMainLoop m_loop;
+    ReplayRecorder m_recorder{m_loop};
+};
+
+const std::vector<MotionSample> trace = {
+    {50.0, 0.1, 0, 0}, {50.5, 0.2, 0, 0}, {50.5, 0.3, 0, 0}, {52.0, 0.4, 0, 0}};
+
+TEST_F(ReplayMotionSourceTest, PlaysAtItsOwnPaceBetweenConnectAndDisconnect) {
+    ReplayMotionSource source(m_loop, trace);
+    source.setDelegate(&m_recorder);
+    EXPECT_TRUE(source.isDeviceMotionAvailable());
+    EXPECT_EQ(source.authorizationStatus(), MotionAuthorizationStatus::authorized);
+
+    m_loop.advance(5.0);
+    EXPECT_TRUE(m_recorder.events.empty()) << "played before updates started";
+
+    m_recorder.origin = m_loop.now();
+    source.startDeviceMotionUpdates(m_recorder.handler());
+    EXPECT_TRUE(source.isDeviceMotionActive());
+    m_loop.advance(0.49);
+    EXPECT_EQ(m_recorder.events,
+              (std::vector<std::string>{"+0 connected", "+0 sample t=50 yaw=0.1"}));
+    m_loop.advance(10.0);
+    EXPECT_EQ(m_recorder.events, (std::vector<std::string>{
+                                     "+0 connected",
+                                     "+0 sample t=50 yaw=0.1",
+                                     "+0.5 sample t=50.5 yaw=0.2",
+                                     "+0.5 sample t=50.5 yaw=0.3",
+                                     "+2 sample t=52 yaw=0.4",
+                                     "+2 disconnected",
+                                 }));
+    EXPECT_TRUE(source.isDeviceMotionActive()) << "updates stay on until stopped";
+}
+
+TEST_F(ReplayMotionSourceTest, StopHaltsPlaybackAndAStartPlaysFromTheBeginning) {
+    ReplayMotionSource source(m_loop, trace);
+    source.setDelegate(&m_recorder);
+    m_recorder.origin = m_loop.now();
+    source.startDeviceMotionUpdates(m_recorder.handler());
+    m_loop.advance(0.5);
+    source.stopDeviceMotionUpdates();
+    EXPECT_FALSE(source.isDeviceMotionActive());
+    m_loop.advance(5.0);
+    ASSERT_EQ(m_recorder.events.size(), 4u) << "connected and three samples, nothing after stop";
+
+    m_recorder.events.clear();
+    m_recorder.origin = m_loop.now();
+    source.startDeviceMotionUpdates(m_recorder.handler());
+    m_loop.advance(5.0);
+    // Still connected from the first run, so no second connect notice.
+    EXPECT_EQ(m_recorder.events, (std::vector<std::string>{
+                                     "+0 sample t=50 yaw=0.1",
+                                     "+0.5 sample t=50.5 yaw=0.2",
+                                     "+0.5 sample t=50.5 yaw=0.3",
+                                     "+2 sample t=52 yaw=0.4",
+                                     "+2 disconnected",
+                                 }));
+}
+
+TEST_F(ReplayMotionSourceTest, ALateLoopGetsEveryDueSampleInOrder) {
+    ReplayMotionSource source(m_loop, trace);
+    m_recorder.origin = m_loop.now();
+    source.startDeviceMotionUpdates(m_recorder.handler());
+    // One big step, as a loop that was blocked would take it.
+    m_loop.advance(30.0);
+    EXPECT_EQ(m_recorder.events.size(), 4u);
+}
+
+TEST_F(ReplayMotionSourceTest, PlaysATraceFileThroughTheServiceAndTheFactory) {
+    TempDir dir;
+    const auto path = dir.write("walk.csv", "timestamp,yaw,pitch,roll\n"
+                                            "3.0,0.25,0.5,-0.5\n"
+                                            "3.25,0.5,0.5,-0.5\n");
+    auto manager = makeMotionSource(m_loop, "replay:" + path.string());
+    ASSERT_NE(dynamic_cast<ReplayMotionSource*>(manager.get()), nullptr);
+    HeadphoneMotionService service(m_loop, std::move(manager));
+    std::vector<MotionSample> samples;
+    std::vector<bool> connections;
+    service.onSample = [&](const MotionSample& sample) { samples.push_back(sample); };
+    service.onConnectionChange = [&](bool connected) { connections.push_back(connected); };
+
+    service.start();
+    m_loop.advance(1.0);
+    EXPECT_EQ(samples, (std::vector<MotionSample>{{3.0, 0.25, 0.5, -0.5}, {3.25, 0.5, 0.5, -0.5}}));
+    EXPECT_EQ(connections, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(m_log->contains("Headphone motion: headphones connected"));
+    EXPECT_TRUE(m_log->contains("Headphone motion: headphones disconnected"));
+}
+
+TEST_F(ReplayMotionSourceTest, AMalformedTraceBehavesAsNoneWithTheLineLogged) {
+    TempDir dir;
+    const auto path = dir.write("broken.csv", "timestamp,yaw,pitch,roll\n"
+                                              "1,0,0,0\n"
+                                              "2,0,oops,0\n");
+    auto manager = makeMotionSource(m_loop, "replay:" + path.string());
+    ASSERT_NE(dynamic_cast<NoMotionSource*>(manager.get()), nullptr);
+    EXPECT_TRUE(m_log->contains("line 3"));
+    EXPECT_TRUE(m_log->contains(path.string()));
+    EXPECT_EQ(m_log->entries().back().level, LogLevel::error);
+
+    HeadphoneMotionService service(m_loop, std::move(manager));
+    service.start();
+    m_loop.advance(5.0);
+    EXPECT_FALSE(service.manager().isDeviceMotionActive());
+    EXPECT_FALSE(service.manager().isDeviceMotionAvailable());
+}
+
+} // namespace
+} // namespace hovrin

@@ -1,0 +1,337 @@
+#include "app/Platform/linux/UdpMotionSource.h"
+
+#include "MotionTestSupport.h"
+#include "app/Platform/sim/CapturingLogSink.h"
+#include "app/Services/Diagnostics.h"
+#include "app/Services/HeadphoneMotionService.h"
+
+#include <arpa/inet.h>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <limits>
+#include <netinet/in.h>
+#include <numbers>
+#include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace hovrin {
+namespace {
+
+using motiontest::RecordingDelegate;
+using motiontest::runUntil;
+
+constexpr double degree = std::numbers::pi / 180.0;
+
+std::vector<unsigned char> encodePose(const std::array<double, 6>& values) {
+    std::vector<unsigned char> bytes;
+    for (double value : values) {
+        auto bits = std::bit_cast<std::uint64_t>(value);
+        for (int i = 0; i < 8; ++i) {
+            bytes.push_back(static_cast<unsigned char>(bits & 0xff));
+            bits >>= 8;
+        }
+    }
+    return bytes;
+}
+
+// A socket bound to 127.0.0.1 on a free port, for sending to the source or for keeping a port
+// taken.
+class LoopbackSocket {
+public:
+    LoopbackSocket() {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~LoopbackSocket() { ::close(m_fd); }
+
+    std::uint16_t port() const { return m_port; }
+
+    void sendTo(std::uint16_t port, const std::vector<unsigned char>& bytes) const {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const ssize_t sent = ::sendto(m_fd, bytes.data(), bytes.size(), 0,
+                                      reinterpret_cast<sockaddr*>(&address), sizeof address);
+        EXPECT_EQ(sent, static_cast<ssize_t>(bytes.size()));
+    }
+
+private:
+    int m_fd = -1;
+    std::uint16_t m_port = 0;
+};
+
+class UdpMotionSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previousSink = Diagnostics::setSink(m_log);
+        m_source = std::make_unique<UdpMotionSource>(m_loop, 0);
+        ASSERT_FALSE(m_source->listenError()) << *m_source->listenError();
+        m_source->setDelegate(&m_delegate);
+    }
+    void TearDown() override {
+        m_source.reset();
+        Diagnostics::setSink(m_previousSink);
+    }
+
+    void startCollecting() {
+        m_source->startDeviceMotionUpdates([this](const std::optional<DeviceMotion>& motion,
+                                                  const std::optional<MotionError>& error) {
+            if (motion) {
+                m_motions.push_back(*motion);
+            }
+            if (error) {
+                m_errors.push_back(error->description);
+            }
+        });
+    }
+
+    void send(const std::array<double, 6>& pose) {
+        m_sender.sendTo(m_source->port(), encodePose(pose));
+    }
+    // Sends a good datagram and waits until it has come through as a sample.
+    void sendAndWait(const std::array<double, 6>& pose) {
+        const std::size_t before = m_motions.size();
+        send(pose);
+        ASSERT_TRUE(runUntil(m_loop, [&] { return m_motions.size() > before; }))
+            << "no sample within the wait";
+    }
+
+    std::shared_ptr<CapturingLogSink> m_log = std::make_shared<CapturingLogSink>();
+    std::shared_ptr<LogSink> m_previousSink;
+    ManualMainLoop m_loop;
+    RecordingDelegate m_delegate;
+    LoopbackSocket m_sender;
+    std::unique_ptr<UdpMotionSource> m_source;
+    std::vector<DeviceMotion> m_motions;
+    std::vector<std::string> m_errors;
+};
+
+TEST_F(UdpMotionSourceTest, ReportsAsAlwaysAvailableAndAllowed) {
+    EXPECT_TRUE(m_source->isDeviceMotionAvailable());
+    EXPECT_EQ(m_source->authorizationStatus(), MotionAuthorizationStatus::authorized);
+    EXPECT_FALSE(m_source->isDeviceMotionActive());
+    startCollecting();
+    EXPECT_TRUE(m_source->isDeviceMotionActive());
+    m_source->stopDeviceMotionUpdates();
+    EXPECT_FALSE(m_source->isDeviceMotionActive());
+}
+
+TEST_F(UdpMotionSourceTest, GoodDatagramsBecomeSamplesInRadiansWithOurSigns) {
+    startCollecting();
+    m_loop.advance(2.5); // the stamp must be the loop's clock, not zero or the sender's
+
+    // Head turned 90° right, looking 30° up, tilted 45° right, in OpenTrack's signs.
+    sendAndWait({1.0, 2.0, 3.0, 90.0, 30.0, -45.0});
+    ASSERT_EQ(m_motions.size(), 1u);
+    EXPECT_DOUBLE_EQ(m_motions[0].timestamp, m_loop.now());
+    EXPECT_DOUBLE_EQ(m_motions[0].attitude.yaw, -90.0 * degree); // right is negative for us
+    EXPECT_DOUBLE_EQ(m_motions[0].attitude.pitch, 30.0 * degree);
+    EXPECT_DOUBLE_EQ(m_motions[0].attitude.roll, 45.0 * degree);
+
+    m_loop.advance(0.25);
+    // Turned 10° left, looking 20° down, tilted 5° left.
+    sendAndWait({0.0, 0.0, 0.0, -10.0, -20.0, 5.0});
+    ASSERT_EQ(m_motions.size(), 2u);
+    EXPECT_DOUBLE_EQ(m_motions[1].timestamp, m_loop.now());
+    EXPECT_DOUBLE_EQ(m_motions[1].attitude.yaw, 10.0 * degree);
+    EXPECT_DOUBLE_EQ(m_motions[1].attitude.pitch, -20.0 * degree);
+    EXPECT_DOUBLE_EQ(m_motions[1].attitude.roll, -5.0 * degree);
+    EXPECT_EQ(m_source->droppedDatagrams(), 0u);
+    EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(UdpMotionSourceTest, MalformedDatagramsAreDroppedAndCounted) {
+    startCollecting();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    auto good = encodePose({0, 0, 0, 1, 2, 3});
+    const std::vector<unsigned char> shortByOne(good.begin(), good.end() - 1);
+    auto longByOne = good;
+    longByOne.push_back(0);
+    const std::vector<std::vector<unsigned char>> bad = {
+        shortByOne,
+        longByOne,
+        {},
+        std::vector<unsigned char>(1000, 0), // longer than the reader's buffer
+        encodePose({0, 0, 0, nan, 0, 0}),
+        encodePose({0, 0, 0, 0, inf, 0}),
+        encodePose({0, 0, 0, 0, 0, -inf}),
+        encodePose({nan, 0, 0, 0, 0, 0}), // a bad position is as suspect as a bad angle
+    };
+    for (const auto& datagram : bad) {
+        m_sender.sendTo(m_source->port(), datagram);
+    }
+    // Loopback keeps the order, so once the good one is through the bad ones have been seen.
+    sendAndWait({0, 0, 0, 1, 2, 3});
+    EXPECT_EQ(m_motions.size(), 1u);
+    EXPECT_EQ(m_source->droppedDatagrams(), bad.size());
+    EXPECT_EQ(m_delegate.notices(), std::vector<std::string>{"connected"})
+        << "malformed datagrams must not count as headphones";
+}
+
+TEST(UdpMotionSourceDecode, AcceptsExactlyFortyEightFiniteBytes) {
+    const auto good = encodePose({1, 2, 3, 4, 5, 6});
+    EXPECT_TRUE(UdpMotionSource::decodeDatagram(good.data(), good.size()));
+    EXPECT_FALSE(UdpMotionSource::decodeDatagram(good.data(), 47));
+    EXPECT_FALSE(UdpMotionSource::decodeDatagram(good.data(), 0));
+    for (std::size_t slot = 0; slot < 6; ++slot) {
+        for (double bad :
+             {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+              -std::numeric_limits<double>::infinity()}) {
+            std::array<double, 6> values{1, 2, 3, 4, 5, 6};
+            values[slot] = bad;
+            const auto bytes = encodePose(values);
+            EXPECT_FALSE(UdpMotionSource::decodeDatagram(bytes.data(), bytes.size()))
+                << "slot " << slot << " value " << bad;
+        }
+    }
+}
+
+TEST_F(UdpMotionSourceTest, NoSamplesReachTheHandlerUnlessUpdatesRun) {
+    // Connection notices come whether or not updates run, and a datagram has been dealt with by
+    // the time its notice is out: that makes the notice a safe marker here.
+    send({0, 0, 0, 1, 1, 1});
+    ASSERT_TRUE(runUntil(m_loop, [&] { return m_delegate.notices().size() == 1; }));
+
+    startCollecting();
+    sendAndWait({0, 0, 0, 2, 2, 2});
+    m_source->stopDeviceMotionUpdates();
+    m_loop.advance(UdpMotionSource::silenceTimeout);
+    ASSERT_EQ(m_delegate.notices().size(), 2u);
+
+    send({0, 0, 0, 3, 3, 3});
+    ASSERT_TRUE(runUntil(m_loop, [&] { return m_delegate.notices().size() == 3; }));
+    startCollecting();
+    sendAndWait({0, 0, 0, 4, 4, 4});
+    ASSERT_EQ(m_motions.size(), 2u);
+    EXPECT_DOUBLE_EQ(m_motions[0].attitude.pitch, 2 * degree);
+    EXPECT_DOUBLE_EQ(m_motions[1].attitude.pitch, 4 * degree);
+}
+
+TEST_F(UdpMotionSourceTest, SamplesReadBeforeAStopAreNotDelivered) {
+    startCollecting();
+    send({0, 0, 0, 1, 1, 1});
+    // Wait for the reader to post without letting the loop run the post.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (m_loop.pendingCount() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(m_loop.pendingCount(), 2u) << "connection check and sample not posted";
+    m_source->stopDeviceMotionUpdates();
+    // Even a new start before the loop runs must not receive what the old run read.
+    startCollecting();
+    m_loop.runPending();
+    EXPECT_TRUE(m_motions.empty());
+}
+
+TEST_F(UdpMotionSourceTest, ConnectsOnTheFirstDatagramAndDisconnectsAfterThreeSilentSeconds) {
+    startCollecting();
+    sendAndWait({0, 0, 0, 1, 1, 1});
+    EXPECT_EQ(m_delegate.notices(), std::vector<std::string>{"connected"});
+
+    m_loop.advance(2.0);
+    sendAndWait({0, 0, 0, 1, 1, 1}); // keeps the connection alive
+    m_loop.advance(2.9);
+    EXPECT_EQ(m_delegate.notices(), std::vector<std::string>{"connected"})
+        << "disconnected although the last datagram is only 2.9 s old";
+
+    m_loop.advance(0.1);
+    EXPECT_EQ(m_delegate.notices(), (std::vector<std::string>{"connected", "disconnected"}));
+    m_loop.advance(10.0);
+    EXPECT_EQ(m_delegate.notices().size(), 2u) << "disconnect reported more than once";
+
+    sendAndWait({0, 0, 0, 1, 1, 1});
+    EXPECT_EQ(m_delegate.notices(),
+              (std::vector<std::string>{"connected", "disconnected", "connected"}));
+    m_loop.advance(3.0);
+    EXPECT_EQ(m_delegate.notices().back(), "disconnected");
+}
+
+TEST_F(UdpMotionSourceTest, ListensOnLoopbackOnly) {
+    // /proc/net/udp lists each socket's local address as hex, in network byte order read as a
+    // little-endian number: 127.0.0.1 is 0100007F.
+    std::ifstream table("/proc/net/udp");
+    if (!table) {
+        GTEST_SKIP() << "/proc/net/udp is not readable here";
+    }
+    char portHex[8];
+    std::snprintf(portHex, sizeof portHex, "%04X", m_source->port());
+    std::string line;
+    std::vector<std::string> addresses;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local;
+        fields >> slot >> local;
+        if (local.size() > 5 && local.substr(local.size() - 4) == portHex) {
+            addresses.push_back(local.substr(0, local.size() - 5));
+        }
+    }
+    EXPECT_EQ(addresses, std::vector<std::string>{"0100007F"});
+}
+
+TEST(UdpMotionSourceBind, APortInUseIsLoggedAndReportedWhenUpdatesStart) {
+    auto log = std::make_shared<CapturingLogSink>();
+    auto previous = Diagnostics::setSink(log);
+    ManualMainLoop loop;
+    LoopbackSocket taken;
+    const std::string expected =
+        "Cannot listen on 127.0.0.1:" + std::to_string(taken.port()) + ": Address already in use";
+
+    UdpMotionSource source(loop, taken.port());
+    ASSERT_TRUE(source.listenError());
+    EXPECT_EQ(*source.listenError(), expected);
+    EXPECT_TRUE(log->contains(expected));
+
+    std::vector<std::string> errors;
+    source.startDeviceMotionUpdates(
+        [&](const std::optional<DeviceMotion>&, const std::optional<MotionError>& error) {
+            if (error) {
+                errors.push_back(error->description);
+            }
+        });
+    EXPECT_TRUE(errors.empty()) << "reported before the main loop ran";
+    loop.runPending();
+    EXPECT_EQ(errors, std::vector<std::string>{expected});
+    Diagnostics::setSink(previous);
+}
+
+TEST(UdpMotionSourceService, DatagramsReachTheControllerThroughTheService) {
+    auto log = std::make_shared<CapturingLogSink>();
+    auto previous = Diagnostics::setSink(log);
+    ManualMainLoop loop;
+    auto source = std::make_unique<UdpMotionSource>(loop, 0);
+    const std::uint16_t port = source->port();
+    HeadphoneMotionService service(loop, std::move(source));
+    std::vector<MotionSample> samples;
+    std::vector<bool> connections;
+    service.onSample = [&](const MotionSample& sample) { samples.push_back(sample); };
+    service.onConnectionChange = [&](bool connected) { connections.push_back(connected); };
+    service.start();
+    EXPECT_TRUE(log->contains("Starting headphone motion (available: 1, auth: allowed)"));
+
+    LoopbackSocket sender;
+    sender.sendTo(port, encodePose({0, 0, 0, -30, 0, 0}));
+    ASSERT_TRUE(runUntil(loop, [&] { return !samples.empty(); }));
+    EXPECT_DOUBLE_EQ(samples[0].yaw, 30 * degree);
+    EXPECT_EQ(connections, std::vector<bool>{true});
+    EXPECT_TRUE(log->contains("Headphone motion: headphones connected"));
+
+    loop.advance(UdpMotionSource::silenceTimeout);
+    EXPECT_EQ(connections, (std::vector<bool>{true, false}));
+    Diagnostics::setSink(previous);
+}
+
+} // namespace
+} // namespace hovrin

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace hovrin::test {
+
+// A private Xvfb for one test or benchmark: 1600 × 900, no TCP, on a display number it picks
+// itself. Killed when destroyed.
+class XvfbServer {
+public:
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // Starts the server and waits (at most 10 s) until it takes connections. Returns null and
+    // sets `error` when it cannot.
+    static std::unique_ptr<XvfbServer> start(std::string& error);
+
+    // ":N"
+    const std::string& displayName() const { return m_displayName; }
+
+    // Runs a program with DISPLAY set to this server and waits (at most 10 s) for it; true when
+    // it exited with status 0.
+    bool run(const std::vector<std::string>& command) const;
+
+    // Whether `program` can be found on PATH.
+    static bool onPath(const std::string& program);
+
+private:
+    XvfbServer(pid_t pid, std::string displayName);
+
+    pid_t m_pid;
+    std::string m_displayName;
+};
+
+} // namespace hovrin::test
