@@ -48,7 +48,7 @@ public:
     // is not called again, even for presses already on their way. Main thread.
     virtual void setPressHandler(PressHandler handler) = 0;
 
-    // Claims `keyCode` (the design's virtual key codes: 17 is T, 1 S, 8 C, 2 D) with exactly
+    // Claims `keyCode` (Mac virtual key codes: 17 is T, 1 S, 8 C, 2 D) with exactly
     // the modifiers of `modifiers` (HotKeyModifier bits). A combination already claimed, by
     // another application or by an earlier registration here, fails with a nonzero status.
     // Main thread.

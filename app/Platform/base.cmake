@@ -13,7 +13,7 @@ target_link_libraries(hovrin_platform_base PUBLIC hovrin_core nlohmann_json::nlo
                                            PRIVATE PkgConfig::SYSTEMD)
 hovrin_warnings(hovrin_platform_base)
 
-add_library(hovrin_qt_loop STATIC Platform/linux/QtMainLoop.cpp)
+add_library(hovrin_qt_loop STATIC Platform/linux/DesktopSystemSettings.cpp Platform/linux/QtMainLoop.cpp)
 target_link_libraries(hovrin_qt_loop PUBLIC hovrin_platform_base Qt6::Core)
 target_compile_definitions(hovrin_qt_loop PRIVATE QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_qt_loop)

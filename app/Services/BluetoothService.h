@@ -2,6 +2,7 @@
 
 #include "app/Platform/BluetoothDevices.h"
 #include "app/Platform/MainLoop.h"
+#include "app/Platform/SystemSettings.h"
 #include "app/Services/HeadphoneDevice.h"
 
 #include <functional>
@@ -38,6 +39,11 @@ public:
 
     // The display order, stable for devices that compare equal.
     static void sortForDisplay(std::vector<HeadphoneDevice>& devices);
+
+    // The Bluetooth pane of the desktop's settings; nothing happens when there is none.
+    static void openSystemBluetoothSettings(SystemSettings& settings) {
+        settings.open(SettingsPane::bluetooth);
+    }
 
 private:
     BluetoothDevices::StatusHandler reporter(Completion done);

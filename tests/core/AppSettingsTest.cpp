@@ -118,17 +118,53 @@ INSTANTIATE_TEST_SUITE_P(
                     [](AppSettings&) {}}),
     [](const auto& c) { return std::string(c.param.name); });
 
-TEST(AppSettings, HugeNumberGivesThatFieldsDefaultAndKeepsTheDocument) {
-    // 1e999 is valid JSON grammar but not a double; only that member may be lost.
-    const auto result = AppSettings::decode(
-        R"({"version": 3, "pointer": {"sensitivity": 1e999, "deadzone": 7}, "showHUD": false})");
+class AppSettingsHugeNumbers : public testing::TestWithParam<LenientCase> {};
+
+// Valid JSON grammar whose numbers are beyond a double: only those members may be lost.
+TEST_P(AppSettingsHugeNumbers, GiveTheFieldsDefaultAndKeepTheDocument) {
+    const LenientCase& c = GetParam();
+    const auto result = AppSettings::decode(c.text);
     ASSERT_TRUE(std::holds_alternative<AppSettings>(result))
         << "decode failed: " << std::get<AppSettings::DecodeError>(result).message;
-    const AppSettings& s = std::get<AppSettings>(result);
-    EXPECT_EQ(s.pointer.sensitivity, 1.0);
-    EXPECT_EQ(s.pointer.deadzone, 7);
-    EXPECT_FALSE(s.showHUD);
+    AppSettings expected;
+    c.expect(expected);
+    EXPECT_EQ(std::get<AppSettings>(result), expected) << c.text;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AppSettingsHugeNumbers,
+    testing::Values(
+        LenientCase{"sensitivity",
+                    R"({"version": 3, "pointer": {"sensitivity": 1e999, "deadzone": 7},
+                        "showHUD": false})",
+                    [](AppSettings& s) {
+                        s.pointer.deadzone = 7;
+                        s.showHUD = false;
+                    }},
+        LenientCase{"negative", R"({"version": 3, "pointer": {"deadzone": -1e999}})",
+                    [](AppSettings&) {}},
+        LenientCase{"capitalExponent",
+                    R"({"version": 3, "gestures": {"nodAmplitude": 1E400, "cooldown": 0.7}})",
+                    [](AppSettings& s) { s.gestures.cooldown = 0.7; }},
+        LenientCase{"version", R"({"version": 1e999, "dwell": {"duration": 2}})",
+                    [](AppSettings& s) {
+                        s.version = 1;
+                        s.dwell.duration = 2;
+                    }},
+        LenientCase{"insideAnActionMap", R"({"version": 3, "actions": {"nod": 1e999}})",
+                    [](AppSettings&) {}},
+        LenientCase{
+            "textThatLooksLikeOneIsKept",
+            R"({"version": 3, "skippedUpdateVersion": "1e999", "pointer": {"smoothing": 1e999}})",
+            [](AppSettings& s) { s.skippedUpdateVersion = std::string("1e999"); }},
+        LenientCase{"escapedQuoteBeforeIt",
+                    R"({"version": 3, "skippedUpdateVersion": "a\"1e999", "showHUD": false,
+                        "dwell": {"radius": 1e999}})",
+                    [](AppSettings& s) {
+                        s.skippedUpdateVersion = std::string("a\"1e999");
+                        s.showHUD = false;
+                    }}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(AppSettings, DocumentsThatAreNotObjectsFail) {
     for (const char* text : {"[]", "[{}]", "\"settings\"", "42", "null", "true", "not json", "",

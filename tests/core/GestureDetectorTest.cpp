@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace hovrin {
 namespace {
@@ -131,7 +132,7 @@ struct BetweenCase {
     friend void PrintTo(const BetweenCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     std::function<void(HeadMotionFixture&)> between;
-    std::size_t events;
+    std::optional<std::size_t> events; // nullopt: only the spacing is checked
 };
 
 class NodRepeat : public testing::TestWithParam<BetweenCase> {};
@@ -146,7 +147,10 @@ TEST_P(NodRepeat, SecondNodNeedsStillnessAndCooldown) {
         c.between(fx);
         fx.nod(8, 0.16).rest(1.0);
         const auto found = runDetector(fx.samples());
-        ASSERT_EQ(found.size(), c.events) << "rate " << rate << testing::PrintToString(found);
+        ASSERT_FALSE(found.empty());
+        if (c.events) {
+            ASSERT_EQ(found.size(), *c.events) << "rate " << rate << testing::PrintToString(found);
+        }
         for (std::size_t i = 1; i < found.size(); ++i) {
             EXPECT_EQ(found[i].event.gesture, HeadGesture::nod);
             EXPECT_GE(found[i].event.time, found[i - 1].event.time + 0.5);
@@ -158,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, NodRepeat,
     testing::Values(BetweenCase{"shortRest", [](HeadMotionFixture& fx) { fx.rest(0.1); }, 1},
                     BetweenCase{"longRest", [](HeadMotionFixture& fx) { fx.rest(0.6); }, 2},
+                    // Still again before the cooldown ends: the second nod completes inside it.
+                    BetweenCase{"restShorterThanCooldown",
+                                [](HeadMotionFixture& fx) { fx.rest(0.2); }, std::nullopt},
                     // Turning at 40 deg/s is never still, so the wait outlasts the cooldown.
                     BetweenCase{"keepsTurning", [](HeadMotionFixture& fx) { fx.turn(40, 0, 1.0); },
                                 1},

@@ -24,44 +24,49 @@ std::size_t extremePitchIndex(const std::vector<MotionSample>& s, double restPit
     return best;
 }
 
-// rate, nod duration, rest pitch, depth (negative: the head goes up)
-using OnsetCase = std::tuple<double, double, double, double>;
+// rate, rest pitch, depth (negative: the head goes up)
+using OnsetCase = std::tuple<double, double, double>;
 
 class NodOnset : public testing::TestWithParam<OnsetCase> {};
 
+// Nods from 0.16 to 0.48 s, in steps that keep an even sample count so that one sample lands
+// on the bottom of the dip; the spread of durations moves the samples across every threshold.
 TEST_P(NodOnset, FiresOnceWhenBackWithFullDepthFromARestingStart) {
-    const auto [rate, duration, restPitch, depth] = GetParam();
-    HeadMotionFixture fx(rate);
-    fx.pose(4, restPitch, 0).rest(1.0);
-    const std::size_t dipBegins = fx.size();
-    fx.nod(depth, duration).rest(1.0);
-    const auto& s = fx.samples();
+    const auto [rate, restPitch, depth] = GetParam();
+    for (long count = std::lround(0.16 * rate); count <= std::lround(0.48 * rate); count += 2) {
+        const double duration = static_cast<double>(count) / rate;
+        SCOPED_TRACE(testing::Message() << "nod of " << duration << " s");
+        HeadMotionFixture fx(rate);
+        fx.pose(4, restPitch, 0).rest(1.0);
+        const std::size_t dipBegins = fx.size();
+        fx.nod(depth, duration).rest(1.0);
+        const auto& s = fx.samples();
 
-    const auto found = runDetector(s);
-    ASSERT_EQ(found.size(), 1u) << testing::PrintToString(found);
-    const GestureEvent& e = found[0].event;
-    EXPECT_EQ(e.gesture, HeadGesture::nod);
-    EXPECT_DOUBLE_EQ(e.magnitude, 8);
+        const auto found = runDetector(s);
+        ASSERT_EQ(found.size(), 1u) << testing::PrintToString(found);
+        const GestureEvent& e = found[0].event;
+        EXPECT_EQ(e.gesture, HeadGesture::nod);
+        EXPECT_DOUBLE_EQ(e.magnitude, 8);
 
-    // The first sample past the extreme that is back within 0.35 · 8 = 2.8° of the rest pitch.
-    const double rest = degrees(s.front().pitch);
-    std::size_t back = extremePitchIndex(s, rest) + 1;
-    while (back < s.size() && !(std::abs(degrees(s[back].pitch) - rest) <= 0.35 * 8))
-        ++back;
-    EXPECT_EQ(found[0].index, back);
-    EXPECT_EQ(e.time, s[back].timestamp);
+        // The first sample past the extreme that is back within 0.35 · 8 = 2.8° of the rest.
+        const double rest = degrees(s.front().pitch);
+        std::size_t back = extremePitchIndex(s, rest) + 1;
+        while (back < s.size() && !(std::abs(degrees(s[back].pitch) - rest) <= 0.35 * 8))
+            ++back;
+        EXPECT_EQ(found[0].index, back);
+        EXPECT_EQ(e.time, s[back].timestamp);
 
-    // The start is the oldest pose within the nod window, a resting pose before the dip.
-    std::size_t start = 0;
-    while (!(e.time - s[start].timestamp <= GestureSettings{}.nodWindow))
-        ++start;
-    EXPECT_LT(start, dipBegins);
-    EXPECT_EQ(e.startTime, s[start].timestamp);
+        // The start is the oldest pose within the nod window, a resting pose before the dip.
+        std::size_t start = 0;
+        while (!(e.time - s[start].timestamp <= GestureSettings{}.nodWindow))
+            ++start;
+        EXPECT_LT(start, dipBegins);
+        EXPECT_EQ(e.startTime, s[start].timestamp);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, NodOnset,
                          testing::Combine(testing::Values(25.0, 50.0, 100.0),
-                                          testing::Values(0.16, 0.24),
                                           testing::Values(0.0, -12.0, 20.0),
                                           testing::Values(8.0, -8.0)));
 

@@ -11,7 +11,7 @@ hovrin_warnings(hovrin_base_platform_tests)
 gtest_discover_tests(hovrin_base_platform_tests PROPERTIES LABELS platform)
 
 # Its own main(): the loop needs a QCoreApplication.
-add_executable(hovrin_qt_loop_tests base/QtMainLoopTest.cpp)
+add_executable(hovrin_qt_loop_tests base/DesktopSystemSettingsTest.cpp base/QtMainLoopTest.cpp)
 target_link_libraries(hovrin_qt_loop_tests PRIVATE hovrin_qt_loop GTest::gtest)
 target_compile_definitions(hovrin_qt_loop_tests PRIVATE QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_qt_loop_tests)

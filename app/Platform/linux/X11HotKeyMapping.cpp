@@ -18,7 +18,7 @@ static_assert(X11HotKeyMapping::mod4Mask == Mod4Mask);
 
 namespace {
 
-// Only the keys the application registers; the design's codes follow the physical positions
+// Only the keys the application registers; Mac key codes follow the physical positions
 // of a US keyboard, not the letters, so there is no rule to compute them by.
 constexpr std::array<std::pair<std::uint32_t, unsigned long>, 4> keyTable{{
     {17, XK_t},

@@ -6,17 +6,17 @@
 
 namespace hovrin {
 
-// How the design's hot keys become X11 key grabs: its virtual key codes as keysyms, its
+// How the application's hot keys become X11 key grabs: Mac virtual key codes as keysyms, its
 // modifier bits as X modifier masks, and the lock variants each combination must be grabbed
 // with. The X values are repeated here so that this header needs no Xlib.
 struct X11HotKeyMapping {
     static constexpr unsigned shiftMask = 1u << 0;
     static constexpr unsigned lockMask = 1u << 1;
     static constexpr unsigned controlMask = 1u << 2;
-    static constexpr unsigned mod1Mask = 1u << 3; // Alt, where the design has Option
-    static constexpr unsigned mod4Mask = 1u << 6; // Super, where the design has Command
+    static constexpr unsigned mod1Mask = 1u << 3; // Alt, where the Mac has Option
+    static constexpr unsigned mod4Mask = 1u << 6; // Super, where the Mac has Command
 
-    // The keysym for a design key code, or none for a key the table does not know.
+    // The keysym for a Mac key code, or none for a key the table does not know.
     static std::optional<unsigned long> keysym(std::uint32_t keyCode);
     // The X modifier mask for a HotKeyModifier mask, or none when it holds a bit X cannot grab.
     static std::optional<unsigned> modifiers(std::uint32_t mask);

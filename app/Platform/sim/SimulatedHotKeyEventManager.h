@@ -16,7 +16,7 @@ namespace hovrin {
 // ones, so nothing reaches the handler until the loop runs. Main thread only.
 class SimulatedHotKeyEventManager : public HotKeyEventManager {
 public:
-    // What the design's platform answers for a combination this application already holds.
+    // What the Mac's hot-key manager answers for a combination this application already holds.
     static constexpr HotKeyStatus alreadyRegisteredStatus = -9878;
     // ... and for a reference it does not know.
     static constexpr HotKeyStatus unknownRefStatus = -9879;
@@ -37,8 +37,8 @@ public:
     HotKeyStatus unregisterHotKey(HotKeyRef ref) override;
 
     // Every later registration of this combination answers `status` and no reference, as when
-    // another application holds it; 0 gives the success without a reference that the design's
-    // platform can also answer.
+    // another application holds it; 0 gives the success without a reference that the Mac's
+    // hot-key manager can also answer.
     void scriptRegistration(std::uint32_t keyCode, std::uint32_t modifiers, HotKeyStatus status);
 
     // Presses the combination: when it is registered, its identity is posted to the handler

@@ -1,4 +1,4 @@
-// The translation of the design's hot keys into X11 grabs, without a server.
+// The translation of the application's hot keys into X11 grabs, without a server.
 #include "app/Platform/linux/X11HotKeyMapping.h"
 
 #include "app/Platform/HotKeyEventManager.h"
@@ -27,7 +27,7 @@ TEST(X11HotKeyMapping, everyKeyOfTheTableHasItsLetter) {
     for (const HotKey& key : HotKey::all()) {
         EXPECT_TRUE(M::keysym(key.keyCode)) << key.display;
     }
-    // Key code 0 is A on the design's keyboard; it is not a shortcut and must not map.
+    // Key code 0 is A on a Mac keyboard; it is not a shortcut and must not map.
     EXPECT_EQ(M::keysym(0), std::nullopt);
     EXPECT_EQ(M::keysym(99), std::nullopt);
 }

@@ -1,0 +1,102 @@
+// The road of one head-motion sample, and the motion service's other two callbacks.
+
+#include "app/AppController.h"
+
+#include "app/Services/Diagnostics.h"
+#include "core/AngleMath.h"
+#include "core/PointerMapper.h"
+
+#include <cstdio>
+#include <string>
+
+namespace hovrin {
+
+void AppController::handle(const MotionSample& sample) {
+    const double now = m_loop.now();
+    m_lastSampleHostTime = now;
+    ++m_sampleCount;
+
+    if (!m_motionStreaming) {
+        setMotionStreaming(true);
+        m_motionLinkReported = true;
+        m_motionRetryDelay = initialMotionRetryDelay;
+        Diagnostics::log().notice("Motion samples arriving");
+        if (m_motionAuthorization != MotionAuthorizationStatus::authorized) {
+            refreshPermissions();
+        }
+    }
+
+    HeadGestureSet enabled = m_settings.actions.enabledHeadGestures();
+    if (m_nodCalibration) {
+        enabled.insert(HeadGesture::nod);
+    }
+    if (const auto event = m_gestures.process(sample, enabled)) {
+        char magnitude[32];
+        std::snprintf(magnitude, sizeof magnitude, "%.1f", event->magnitude);
+        Diagnostics::log().info("Gesture " + std::string(rawValue(event->gesture)) + " (" +
+                                magnitude + "°)");
+        if (event->gesture == HeadGesture::nod) {
+            m_lastNodDepth = event->magnitude;
+            Q_EMIT lastNodDepthChanged();
+            if (m_nodCalibration) {
+                m_nodCalibration->push_back(event->magnitude);
+            }
+        }
+        // The gesture's start, moved from the headphones' clock onto ours.
+        const double gestureStart = now - sample.timestamp + event->startTime;
+        handleTrigger(Triggers::fromHeadGesture(event->gesture), gestureStart);
+    }
+
+    const auto rates = m_differentiator.push(sample);
+    if (!rates) {
+        return;
+    }
+    if (m_trackingEnabled) {
+        // Scroll mode scrolls by the same velocity.
+        m_smoother.setTarget(PointerMapper::cursorVelocity(*rates, m_settings.pointer), now);
+    }
+    if (now - m_lastLivePublish > livePublishInterval) {
+        m_lastLivePublish = now;
+        const double roll = AngleMath::degrees(sample.roll);
+        m_live = LiveReadout{true,        AngleMath::degrees(sample.yaw),
+                             AngleMath::degrees(sample.pitch),
+                             roll,        rates->yaw,
+                             rates->pitch, m_gestures.relativeRoll(roll)};
+        Q_EMIT liveChanged();
+    }
+}
+
+void AppController::headphonesChanged(bool connected) {
+    refreshDevices(false);
+    if (connected) {
+        m_motionLinkReported = true;
+        if (m_trackingEnabled) {
+            routeAudioToHeadphonesIfNeeded(false);
+        }
+        m_differentiator.reset();
+        m_gestures.resetTiltBaseline(std::nullopt);
+        toast("AirPods head tracking connected", "airpodspro");
+        return;
+    }
+    setMotionStreaming(false);
+    m_smoother.reset();
+    releaseButtons();
+    if (m_trackingEnabled) {
+        toast("AirPods disconnected", "exclamationmark.triangle.fill");
+    }
+}
+
+void AppController::motionFailed(const MotionError& error) {
+    // The platform's error carries its whole description; there is no separate domain or code.
+    m_lastMotionError = error.description;
+    refreshPermissions();
+    if (m_motionAuthorization == MotionAuthorizationStatus::denied) {
+        setLastError(QStringLiteral(
+            "Motion access is off. Turn on Hovrin in System Settings › Privacy & Security."));
+        return;
+    }
+    // One argument, never a format: a percent sign in the description prints as itself.
+    Diagnostics::systemLog().error("Hovrin: motion error " + error.description);
+}
+
+} // namespace hovrin

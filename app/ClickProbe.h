@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/Vec2.h"
+
+#include <functional>
+
+namespace hovrin {
+
+// What smart dwell asks before it clicks: does a click at this point (global top-left
+// coordinates) act on something? ClickableProbe answers it in the application.
+class ClickProbe {
+public:
+    virtual ~ClickProbe() = default;
+
+    // Main thread. Returns at once; `completion` runs once, later, on the main thread. Answers
+    // may come in another order than the questions.
+    virtual void check(Vec2 point, std::function<void(bool clickable)> completion) = 0;
+};
+
+} // namespace hovrin

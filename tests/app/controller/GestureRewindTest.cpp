@@ -1,0 +1,114 @@
+// A nod clicks where the pointer was just before the nod began, found in the cursor history on
+// the controller's clock, not where the nod's own head movement carried it.
+
+#include "ControllerRig.h"
+#include "Motion.h"
+#include "core/GestureDetector.h"
+#include "support/HeadMotionFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <optional>
+
+namespace hovrin::test {
+namespace {
+
+struct Detected {
+    std::size_t index;
+    GestureEvent event;
+};
+
+// The detector sees exactly what the controller's sees, so it tells which sample fires.
+std::optional<Detected> firstGesture(const std::vector<MotionSample>& samples,
+                                     const AppSettings& settings) {
+    GestureDetector detector(settings.gestures);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (const auto event = detector.process(samples[i], settings.actions.enabledHeadGestures())) {
+            return Detected{i, *event};
+        }
+    }
+    return std::nullopt;
+}
+
+// Newest frame at or before `time`, else the oldest: what the history answers.
+Vec2 pointerAt(const std::vector<ControllerRig::FrameRecord>& frames, double time) {
+    Vec2 answer = frames.front().pointer;
+    for (const auto& frame : frames) {
+        if (frame.time > time) {
+            break;
+        }
+        answer = frame.pointer;
+    }
+    return answer;
+}
+
+std::vector<MotionSample> nodAfterTurn(const ControllerRig& rig) {
+    HeadMotionFixture fx(50, 1, 0, headphoneNow(rig) + 0.01);
+    fx.pose(0, 0, 0).rest(0.5).turn(-10, 0, 0.8).rest(0.3).nod(8, 0.24).rest(0.5);
+    return fx.samples();
+}
+
+TEST(GestureRewind, ANodAfterATurnMovesBackOnceAndClicksThere) {
+    ControllerRig rig;
+    rig->setTracking(true, false);
+    const auto samples = nodAfterTurn(rig);
+    const auto nod = firstGesture(samples, rig->settings());
+    ASSERT_TRUE(nod && nod->event.gesture == HeadGesture::nod);
+
+    const auto deliveries = rig.play(samples);
+    const auto& at = deliveries[nod->index];
+    // The headphones' clock runs 979.9973 s behind the loop's.
+    const double gestureStart = at.hostTime - samples[nod->index].timestamp + nod->event.startTime;
+    ASSERT_GT(gestureStart, rig.frames().front().time) << "the start must lie in the history";
+    const Vec2 before = pointerAt(rig.frames(), gestureStart - AppController::gestureRewind);
+    const Vec2 nodded = pointerAt(rig.frames(), at.hostTime);
+    ASSERT_GT(before.distance(nodded), 1.0) << "the nod should have moved the pointer";
+
+    const auto caused =
+        rig.mouseEventsBetween(at.firstEvent, at.endEvent);
+    const std::vector<MouseEvent> expected{
+        {MouseEventType::moved, before, MouseButton::left, std::nullopt},
+        {MouseEventType::leftDown, before, MouseButton::left, 1},
+        {MouseEventType::leftUp, before, MouseButton::left, 1},
+    };
+    EXPECT_EQ(caused, expected);
+    EXPECT_EQ(rig->lastTriggerDescription().toStdString(), "Nod → Left click");
+    EXPECT_EQ(rig.overlays->pulses, std::vector<Vec2>{before});
+}
+
+TEST(GestureRewind, InScrollModeTheNodClicksWhereThePointerIsWithoutMovingIt) {
+    ControllerRig rig;
+    rig->setTracking(true, false);
+    rig->setMode(TrackingMode::scroll);
+    const auto samples = nodAfterTurn(rig);
+    const auto nod = firstGesture(samples, rig->settings());
+    ASSERT_TRUE(nod && nod->event.gesture == HeadGesture::nod);
+
+    const auto deliveries = rig.play(samples);
+    const auto mouse = rig.mouseEventsFrom(0);
+    const std::vector<MouseEvent> expected{
+        {MouseEventType::leftDown, {700, 400}, MouseButton::left, 1},
+        {MouseEventType::leftUp, {700, 400}, MouseButton::left, 1},
+    };
+    EXPECT_EQ(mouse, expected);
+    // The click came from the nod's sample, between the scrolling of the turn and of the nod.
+    ASSERT_LT(deliveries[nod->index].firstEvent, rig.input->events().size());
+    EXPECT_TRUE(std::holds_alternative<MouseEvent>(
+        rig.input->events()[deliveries[nod->index].firstEvent]));
+}
+
+TEST(GestureRewind, WithAnEmptyHistoryTheGestureClicksWhereThePointerIs) {
+    ControllerRig rig;
+    rig->setTracking(true, false);
+    // No frame has run yet: nothing to rewind to.
+    rig->handleTrigger(Trigger::nod, rig.loop.now() - 0.3);
+    const std::vector<MouseEvent> expected{
+        {MouseEventType::leftDown, {700, 400}, MouseButton::left, 1},
+        {MouseEventType::leftUp, {700, 400}, MouseButton::left, 1},
+    };
+    EXPECT_EQ(rig.mouseEventsFrom(0), expected);
+}
+
+} // namespace
+} // namespace hovrin::test

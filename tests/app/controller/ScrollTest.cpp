@@ -1,0 +1,165 @@
+// Scroll mode: whole wheel pixels from the smoothed head displacement, the fraction carried to
+// the next frame, the sign, and amounts that do not fit the wheel's 32 bits.
+
+#include "ControllerRig.h"
+#include "Motion.h"
+#include "app/ScrollAccumulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <variant>
+
+namespace hovrin::test {
+namespace {
+
+using Wheel = ScrollAccumulator::Wheel;
+constexpr std::int32_t maxWheel = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t minWheel = std::numeric_limits<std::int32_t>::min();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+TEST(ScrollAccumulator, CarriesTheFractionUntilItMakesAWholePixel) {
+    for (const bool invert : {false, true}) {
+        ScrollAccumulator scroll;
+        // 1.5 points at speed 1 are 0.9 pixels: nothing yet.
+        EXPECT_EQ(scroll.add({0, 1.5}, 1, invert), std::nullopt);
+        EXPECT_NEAR(scroll.remainder().y, 0.9, 1e-12);
+        // 1.8 pixels: one goes out, downward unless inverted, and 0.8 waits.
+        EXPECT_EQ(scroll.add({0, 1.5}, 1, invert), (Wheel{invert ? 1 : -1, 0}));
+        EXPECT_NEAR(scroll.remainder().y, 0.8, 1e-12);
+    }
+}
+
+TEST(ScrollAccumulator, TruncatesTowardZeroOnEachAxis) {
+    ScrollAccumulator scroll;
+    // x: -1.2 pixels, y: 2.4 pixels.
+    EXPECT_EQ(scroll.add({-2, 4}, 1, false), (Wheel{-2, 1}));
+    EXPECT_NEAR(scroll.remainder().x, -0.2, 1e-12);
+    EXPECT_NEAR(scroll.remainder().y, 0.4, 1e-12);
+    scroll.reset();
+    EXPECT_EQ(scroll.remainder(), Vec2::zero);
+}
+
+struct WheelCase {
+    const char* name;
+    double pixels;
+    std::int32_t expected;
+};
+
+class WheelAmount : public testing::TestWithParam<WheelCase> {};
+
+TEST_P(WheelAmount, SaturatesAndNeverConvertsANonFiniteValue) {
+    EXPECT_EQ(ScrollAccumulator::wheelAmount(GetParam().pixels), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WheelAmount,
+    testing::Values(WheelCase{"zero", 0, 0}, WheelCase{"small", -3, -3},
+                    WheelCase{"largestThatFits", 2147483647.0, maxWheel},
+                    WheelCase{"justPastTheTop", 2147483648.0, maxWheel},
+                    WheelCase{"huge", 1e300, maxWheel},
+                    WheelCase{"smallestThatFits", -2147483648.0, minWheel},
+                    WheelCase{"justPastTheBottom", -2147483649.0, minWheel},
+                    WheelCase{"hugeNegative", -1e300, minWheel}, WheelCase{"notANumber", nan, 0},
+                    WheelCase{"infinity", inf, 0}, WheelCase{"minusInfinity", -inf, 0}),
+    CaseName{});
+
+TEST(ScrollAccumulator, HugeAmountsSaturateAndLeaveOnlyTheFraction) {
+    ScrollAccumulator scroll;
+    EXPECT_EQ(scroll.add({1e12, -1e12}, 1, false), (Wheel{maxWheel, minWheel}));
+    EXPECT_LT(std::abs(scroll.remainder().x), 1.0);
+    EXPECT_LT(std::abs(scroll.remainder().y), 1.0);
+}
+
+TEST(ScrollAccumulator, ANonFiniteAmountIsDroppedWithoutSpoilingLaterScrolling) {
+    struct Case {
+        Vec2 displacement;
+        double speed;
+    };
+    for (const Case c : {Case{{0, 1.5}, nan}, Case{{0, 1.5}, inf}, Case{{nan, nan}, 1},
+                         Case{{-inf, inf}, 1}, Case{{0, 1e308}, 1e308}}) {
+        ScrollAccumulator scroll;
+        EXPECT_EQ(scroll.add(c.displacement, c.speed, false), std::nullopt);
+        EXPECT_EQ(scroll.remainder(), Vec2::zero);
+        scroll.add({0, 1.5}, 1, false);
+        EXPECT_EQ(scroll.add({0, 1.5}, 1, false), (Wheel{-1, 0}));
+    }
+    // One bad axis leaves the other alone.
+    ScrollAccumulator scroll;
+    EXPECT_EQ(scroll.add({nan, 2}, 1, false), (Wheel{-1, 0}));
+}
+
+// Scroll mode with the head looking down for one frame.
+struct ScrollingDown {
+    ControllerRig rig;
+    std::size_t firstEvent = 0;
+
+    explicit ScrollingDown(AppSettings settings) : rig(RigOptions{.settings = settings}) {
+        rig->setMode(TrackingMode::scroll);
+        rig.frame();
+        rig.loop.advance(1.0 / 120);
+        RatePair::make(headphoneNow(rig), 0, -60).deliver(rig);
+        firstEvent = rig.input->events().size();
+        rig.frame();
+    }
+
+    std::vector<RecordingInputEvents::Scroll> scrolls() const {
+        std::vector<RecordingInputEvents::Scroll> out;
+        const auto& events = rig.input->events();
+        for (std::size_t i = firstEvent; i < events.size(); ++i) {
+            if (const auto* s = std::get_if<RecordingInputEvents::Scroll>(&events[i])) {
+                out.push_back(*s);
+            }
+        }
+        return out;
+    }
+};
+
+AppSettings scrollSettings(double speed, bool invert) {
+    AppSettings s;
+    s.hasCompletedOnboarding = true;
+    s.pointer.scrollSpeed = speed;
+    s.pointer.invertScroll = invert;
+    return s;
+}
+
+TEST(ScrollMode, LookingDownScrollsDownWithoutMovingThePointer) {
+    for (const bool invert : {false, true}) {
+        ScrollingDown down(scrollSettings(1, invert));
+        const auto scrolls = down.scrolls();
+        ASSERT_EQ(scrolls.size(), 1u);
+        EXPECT_EQ(scrolls[0].horizontal, 0);
+        if (invert) {
+            EXPECT_GT(scrolls[0].vertical, 0);
+        } else {
+            EXPECT_LT(scrolls[0].vertical, 0);
+        }
+        EXPECT_TRUE(down.rig.mouseEventsFrom(0).empty());
+    }
+}
+
+TEST(ScrollMode, AHugeScrollSpeedSaturatesTheWheelAmount) {
+    ScrollingDown down(scrollSettings(1e15, false));
+    const auto scrolls = down.scrolls();
+    ASSERT_EQ(scrolls.size(), 1u);
+    EXPECT_EQ(scrolls[0].vertical, minWheel);
+}
+
+TEST(ScrollMode, ANonFiniteScrollSpeedPostsNothingAndScrollingRecoversWithAFiniteOne) {
+    ScrollingDown down(scrollSettings(nan, false));
+    EXPECT_TRUE(down.scrolls().empty());
+
+    down.rig->setSettings(scrollSettings(1, false));
+    down.rig.loop.advance(1.0 / 120);
+    RatePair::make(headphoneNow(down.rig), 0, -60).deliver(down.rig);
+    down.rig.frame();
+    const auto scrolls = down.scrolls();
+    ASSERT_EQ(scrolls.size(), 1u);
+    EXPECT_LT(scrolls[0].vertical, 0);
+    EXPECT_GT(scrolls[0].vertical, -100) << "nothing left over from the bad frame";
+}
+
+} // namespace
+} // namespace hovrin::test

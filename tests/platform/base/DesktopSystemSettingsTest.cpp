@@ -1,0 +1,75 @@
+#include "app/Platform/linux/DesktopSystemSettings.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace hovrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A stand-in settings application on a PATH of its own, writing its arguments to a file.
+class FakeSettingsApp : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("hovrin-settings-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", dir.c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", oldPath.c_str(), 1);
+        fs::remove_all(dir);
+    }
+    void install(const std::string& name) {
+        const fs::path script = dir / name;
+        std::ofstream(script) << "#!/bin/sh\necho \"" << name << " $*\" > \""
+                              << (dir / "ran").string() << "\"\n";
+        fs::permissions(script, fs::perms::owner_all);
+    }
+    std::string ran() {
+        // The program runs detached; give it a bounded time to write.
+        for (int i = 0; i < 200 && !fs::exists(dir / "ran"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream file(dir / "ran");
+        std::string line;
+        std::getline(file, line);
+        return line;
+    }
+
+    fs::path dir;
+    std::string oldPath;
+};
+
+TEST_F(FakeSettingsApp, OpensThePaneWithTheFirstSettingsApplicationPresent) {
+    install("systemsettings");
+    DesktopSystemSettings settings;
+    ASSERT_TRUE(settings.open(SettingsPane::bluetooth));
+    EXPECT_EQ(ran(), "systemsettings kcm_bluetooth");
+}
+
+TEST_F(FakeSettingsApp, NoSettingsApplicationIsReportedNotLaunched) {
+    DesktopSystemSettings settings;
+    EXPECT_FALSE(settings.open(SettingsPane::sound));
+    EXPECT_FALSE(fs::exists(dir / "ran"));
+}
+
+TEST(DesktopSystemSettings, TheCurrentDesktopsApplicationComesFirst) {
+    const auto kde = DesktopSystemSettings::candidates(SettingsPane::sound, "KDE");
+    ASSERT_GE(kde.size(), 2u);
+    EXPECT_EQ(kde[0].front(), "systemsettings");
+    const auto gnome = DesktopSystemSettings::candidates(SettingsPane::sound, "ubuntu:GNOME");
+    EXPECT_EQ(gnome[0], (std::vector<std::string>{"gnome-control-center", "sound"}));
+    EXPECT_EQ(gnome.back(), (std::vector<std::string>{"pavucontrol"}));
+}
+
+} // namespace
+} // namespace hovrin
