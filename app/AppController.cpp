@@ -32,16 +32,10 @@ const char* yesNo(bool value) {
 } // namespace
 
 AppController::AppController(MainLoop& loop, AppServices services, QObject* parent)
-    : QObject(parent),
-      m_loop(loop),
-      m_ports(checked(std::move(services))),
-      m_settings(m_ports.settings),
-      m_motion(loop, std::move(m_ports.motion)),
-      m_synth(*m_ports.input),
-      m_hotKeys(loop, *m_ports.hotKeys),
-      m_screens(*m_ports.displays),
-      m_gestures(m_settings.gestures),
-      m_dwell(m_settings.dwell) {
+    : QObject(parent), m_loop(loop), m_ports(checked(std::move(services))),
+      m_settings(m_ports.settings), m_motion(loop, std::move(m_ports.motion)),
+      m_synth(*m_ports.input), m_hotKeys(loop, *m_ports.hotKeys), m_screens(*m_ports.displays),
+      m_gestures(m_settings.gestures), m_dwell(m_settings.dwell) {
     m_accessibilityTrusted = m_ports.accessibility->isProcessTrusted();
     m_motionAuthorization = m_motion.manager().authorizationStatus();
     m_tourStep = m_ports.tourStep;
@@ -82,7 +76,8 @@ void AppController::start() {
     // The system summary (" on ...") joins this line with the diagnostics.
     Diagnostics::log().notice(
         std::string("Hovrin starting (accessibility: ") + yesNo(m_accessibilityTrusted) +
-        ", motion: " + std::string(HeadphoneMotionService::authorizationText(m_motionAuthorization)) +
+        ", motion: " +
+        std::string(HeadphoneMotionService::authorizationText(m_motionAuthorization)) +
         ", onboarded: " + yesNo(m_settings.hasCompletedOnboarding) + ")");
 
     m_motion.onSample = weakly([this](const MotionSample& sample) { handle(sample); });

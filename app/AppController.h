@@ -2,16 +2,16 @@
 
 #include "app/AppServices.h"
 #include "app/LiveReadout.h"
+#include "app/Platform/MainLoop.h"
 #include "app/RecentPoints.h"
 #include "app/ScrollAccumulator.h"
-#include "app/TrackingMode.h"
-#include "app/TriggerEvent.h"
-#include "app/Platform/MainLoop.h"
 #include "app/Services/EventSynthesizer.h"
 #include "app/Services/HeadphoneDevice.h"
 #include "app/Services/HeadphoneMotionService.h"
 #include "app/Services/HotKeyManager.h"
 #include "app/Services/ScreenGeometry.h"
+#include "app/TrackingMode.h"
+#include "app/TriggerEvent.h"
 #include "core/AppSettings.h"
 #include "core/CursorHistory.h"
 #include "core/DwellDetector.h"
@@ -22,7 +22,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,23 +36,23 @@ namespace hovrin {
 // state to the views. Main thread only; one instance for the life of the process.
 class AppController : public QObject {
     Q_OBJECT
-    Q_PROPERTY(hovrin::AppSettings settings READ settings WRITE setSettings NOTIFY
-                   settingsChanged FINAL)
+    Q_PROPERTY(
+        hovrin::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged FINAL)
     Q_PROPERTY(bool trackingEnabled READ trackingEnabled NOTIFY trackingEnabledChanged FINAL)
     Q_PROPERTY(hovrin::TrackingMode mode READ mode WRITE setMode NOTIFY modeChanged FINAL)
     Q_PROPERTY(bool isDragging READ isDragging NOTIFY isDraggingChanged FINAL)
     Q_PROPERTY(bool motionStreaming READ motionStreaming NOTIFY motionStreamingChanged FINAL)
     Q_PROPERTY(bool accessibilityTrusted READ accessibilityTrusted NOTIFY
                    accessibilityTrustedChanged FINAL)
-    Q_PROPERTY(hovrin::MotionAuthorizationStatus motionAuthorization READ motionAuthorization
-                   NOTIFY motionAuthorizationChanged FINAL)
+    Q_PROPERTY(hovrin::MotionAuthorizationStatus motionAuthorization READ motionAuthorization NOTIFY
+                   motionAuthorizationChanged FINAL)
     Q_PROPERTY(hovrin::LiveReadout live READ live NOTIFY liveChanged FINAL)
     Q_PROPERTY(QString lastTriggerDescription READ lastTriggerDescription NOTIFY
                    lastTriggerDescriptionChanged FINAL)
     Q_PROPERTY(std::optional<hovrin::TriggerEvent> lastTriggerEvent READ lastTriggerEvent NOTIFY
                    lastTriggerEventChanged FINAL)
-    Q_PROPERTY(std::optional<double> lastNodDepth READ lastNodDepth NOTIFY lastNodDepthChanged
-                   FINAL)
+    Q_PROPERTY(
+        std::optional<double> lastNodDepth READ lastNodDepth NOTIFY lastNodDepthChanged FINAL)
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged FINAL)
     Q_PROPERTY(int tourStep READ tourStep WRITE setTourStep NOTIFY tourStepChanged FINAL)
 

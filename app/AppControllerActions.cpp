@@ -2,15 +2,14 @@
 // drag and the global hot keys.
 
 #include "app/AppController.h"
-
 #include "app/PointerActionSymbol.h"
 #include "app/Services/Diagnostics.h"
 
 #include <QPointer>
 #include <QUuid>
-
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace hovrin {
 
@@ -30,6 +29,10 @@ constexpr std::uint16_t rightArrow = 124;
 constexpr std::uint16_t downArrow = 125;
 constexpr std::uint16_t upArrow = 126;
 } // namespace KeyCode
+
+QString qtText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 
@@ -65,13 +68,8 @@ void AppController::handleTrigger(Trigger trigger, std::optional<double> gesture
         }
     }
 
-    const QString description = QString::fromUtf8(Triggers::displayName(trigger).data(),
-                                                  static_cast<qsizetype>(
-                                                      Triggers::displayName(trigger).size())) +
-                                QStringLiteral(" → ") +
-                                QString::fromUtf8(PointerActions::displayName(action).data(),
-                                                  static_cast<qsizetype>(
-                                                      PointerActions::displayName(action).size()));
+    const QString description = qtText(Triggers::displayName(trigger)) + QStringLiteral(" → ") +
+                                qtText(PointerActions::displayName(action));
     if (description != m_lastTriggerDescription) {
         m_lastTriggerDescription = description;
         Q_EMIT lastTriggerDescriptionChanged();

@@ -18,8 +18,8 @@ void AppController::frame() {
 
     if (m_mode == TrackingMode::scroll) {
         // The pointer stays put and m_lastFrameDelta keeps the last pointer-mode step.
-        if (const auto wheel = m_scroll.add(d, m_settings.pointer.scrollSpeed,
-                                            m_settings.pointer.invertScroll)) {
+        if (const auto wheel =
+                m_scroll.add(d, m_settings.pointer.scrollSpeed, m_settings.pointer.invertScroll)) {
             m_synth.scroll(wheel->vertical, wheel->horizontal);
         }
     } else if (d.length() > minimumStep) {
@@ -46,9 +46,9 @@ void AppController::syncCursorWithSystem() {
     // A fast step may still be on its way when the pointer is read back.
     const double threshold = std::max(adoptionSlack, 2 * m_lastFrameDelta + adoptionSlack);
     const auto near = [&](Vec2 candidate) { return r.distance(candidate) <= threshold; };
-    const bool ours = m_lastPosted.empty() ? near(*m_cursor)
-                                           : std::any_of(m_lastPosted.begin(), m_lastPosted.end(),
-                                                         near);
+    const bool ours = m_lastPosted.empty()
+                          ? near(*m_cursor)
+                          : std::any_of(m_lastPosted.begin(), m_lastPosted.end(), near);
     if (ours) {
         return;
     }
@@ -80,9 +80,10 @@ void AppController::updateDwell(Vec2 p, double now) {
         if ((u.fired || u.progress) && anchor != m_probedAnchor) {
             m_probedAnchor = anchor;
             m_anchorClickable.reset();
-            m_ports.probe->check(p, weakly([this, anchor](bool clickable) {
-                                     answerProbe(anchor, clickable);
-                                 }));
+            // The probe belongs to the controller and answers nothing once it is gone, so the
+            // completion needs no guard; small enough to be kept without an allocation.
+            m_ports.probe->check(
+                p, [this, anchor](bool clickable) { answerProbe(anchor, clickable); });
         }
         // Until the answer is in, nothing shows and nothing fires; the detector has disarmed if
         // it fired, so the pointer must move on to try again.

@@ -1,7 +1,6 @@
 // The road of one head-motion sample, and the motion service's other two callbacks.
 
 #include "app/AppController.h"
-
 #include "app/Services/Diagnostics.h"
 #include "core/AngleMath.h"
 #include "core/PointerMapper.h"
@@ -36,8 +35,10 @@ void AppController::handle(const MotionSample& sample) {
         Diagnostics::log().info("Gesture " + std::string(rawValue(event->gesture)) + " (" +
                                 magnitude + "°)");
         if (event->gesture == HeadGesture::nod) {
-            m_lastNodDepth = event->magnitude;
-            Q_EMIT lastNodDepthChanged();
+            if (m_lastNodDepth != event->magnitude) {
+                m_lastNodDepth = event->magnitude;
+                Q_EMIT lastNodDepthChanged();
+            }
             if (m_nodCalibration) {
                 m_nodCalibration->push_back(event->magnitude);
             }
@@ -58,11 +59,17 @@ void AppController::handle(const MotionSample& sample) {
     if (now - m_lastLivePublish > livePublishInterval) {
         m_lastLivePublish = now;
         const double roll = AngleMath::degrees(sample.roll);
-        m_live = LiveReadout{true,        AngleMath::degrees(sample.yaw),
-                             AngleMath::degrees(sample.pitch),
-                             roll,        rates->yaw,
-                             rates->pitch, m_gestures.relativeRoll(roll)};
-        Q_EMIT liveChanged();
+        const LiveReadout readout{true,
+                                  AngleMath::degrees(sample.yaw),
+                                  AngleMath::degrees(sample.pitch),
+                                  roll,
+                                  rates->yaw,
+                                  rates->pitch,
+                                  m_gestures.relativeRoll(roll)};
+        if (readout != m_live) {
+            m_live = readout;
+            Q_EMIT liveChanged();
+        }
     }
 }
 

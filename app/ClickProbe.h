@@ -12,8 +12,8 @@ class ClickProbe {
 public:
     virtual ~ClickProbe() = default;
 
-    // Main thread. Returns at once; `completion` runs once, later, on the main thread. Answers
-    // may come in another order than the questions.
+    // Main thread. Returns at once; `completion` runs once, later, on the main thread, and
+    // never after the probe is destroyed. Answers may come in another order than the questions.
     virtual void check(Vec2 point, std::function<void(bool clickable)> completion) = 0;
 };
 

@@ -24,3 +24,14 @@ target_link_libraries(hovrin_controller PUBLIC hovrin_input hovrin_motion hovrin
                                                Qt6::Core)
 target_compile_definitions(hovrin_controller PUBLIC QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_controller)
+target_compile_options(hovrin_controller PRIVATE -Wconversion -Wsign-conversion)
+
+# The controller on a Linux desktop: the factory that opens the real backends.
+add_library(hovrin_controller_linux STATIC AppServicesLinux.cpp)
+# Widgets is public: whoever uses it needs a QApplication for the overlays.
+target_link_libraries(hovrin_controller_linux PUBLIC hovrin_controller Qt6::Widgets
+                                              PRIVATE hovrin_x11 hovrin_motion_linux
+                                                      hovrin_hotkeys_x11 hovrin_probe_linux
+                                                      hovrin_overlay)
+hovrin_warnings(hovrin_controller_linux)
+target_compile_options(hovrin_controller_linux PRIVATE -Wconversion -Wsign-conversion)

@@ -1,18 +1,12 @@
-#include "app/Platform/linux/MotionSourceFactory.h"
+#include "app/AppController.h"
+#include "app/AppServicesLinux.h"
 #include "app/Platform/linux/QtMainLoop.h"
-#include "app/Platform/linux/X11Backends.h"
 #include "app/Services/Diagnostics.h"
-#include "app/Services/EventSynthesizer.h"
-#include "app/Services/HeadphoneMotionService.h"
-#include "app/Services/ScreenGeometry.h"
-#include "core/AngleMath.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
-#include <cstdio>
-#include <memory>
-#include <optional>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -37,58 +31,35 @@ void quitOnTerminationSignals(QCoreApplication& app) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-std::string describe(const hovrin::MotionSample& s) {
-    using hovrin::AngleMath::degrees;
-    char text[160];
-    std::snprintf(text, sizeof text, "Head pose at %.2f s: yaw %.1f°, pitch %.1f°, roll %.1f°",
-                  s.timestamp, degrees(s.yaw), degrees(s.pitch), degrees(s.roll));
-    return text;
+// The overlays are X11 windows; without any display Qt would abort, so the process runs
+// windowless instead and logs why the pointer cannot move.
+void choosePlatform() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace hovrin;
-    QCoreApplication app(argc, argv);
+    choosePlatform();
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName("hovrin");
+    // The toast and the ring come and go; none of them ends the application.
+    QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals(app);
 
     QtMainLoop loop;
-    const Logger& log = Diagnostics::log();
-    log.notice("Hovrin starting");
-
-    X11Backends x11 = X11Backends::open(loop);
-    std::unique_ptr<EventSynthesizer> synth;
-    std::unique_ptr<ScreenGeometry> screens;
-    if (x11) {
-        synth = std::make_unique<EventSynthesizer>(*x11.input);
-        screens = std::make_unique<ScreenGeometry>(*x11.displays);
-        x11.displays->setChangeHandler([&screens] { screens->refresh(); });
-    } else {
-        log.error("No pointer control: " + x11.error);
-    }
-
-    HeadphoneMotionService motion(loop, makeMotionSourceFromEnvironment(loop));
-    std::optional<MotionSample> latest;
-    std::uint64_t count = 0;
-    motion.onSample = [&](const MotionSample& s) {
-        latest = s;
-        ++count;
-    };
-    motion.onConnectionChange = [&](bool connected) {
-        log.notice(connected ? "Head tracker connected" : "Head tracker disconnected");
-    };
-    motion.start();
-
-    // A readout once a second is enough to see that samples arrive without flooding the log.
-    const auto readout = loop.every(1.0, [&] {
-        if (latest)
-            log.info(describe(*latest) + " (" + std::to_string(count) + " samples)");
-        latest.reset();
-    });
+    AppController controller(loop, makeLinuxServices(loop));
+    // Every way out of the event loop (quit, SIGINT, SIGTERM) comes through here, so a held
+    // button is released while the X connection is still open.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &controller,
+                     [&controller] { controller.shutdown(); });
+    controller.start();
 
     const int status = app.exec();
-    motion.stop();
-    log.notice("Hovrin stopped");
+    controller.shutdown();
+    Diagnostics::log().notice("Hovrin stopped");
     return status;
 }

@@ -1,5 +1,4 @@
 # The toast, the dwell ring and the click ripple: Qt Widgets panels. Paths are relative to app/.
-# Views/SymbolIcon.cpp lives here until the views have a library of their own.
 
 # The panels' X11 window properties go through Qt's own xcb connection.
 pkg_check_modules(HOVRIN_OVERLAY_XCB REQUIRED IMPORTED_TARGET xcb)
@@ -12,10 +11,9 @@ add_library(hovrin_overlay STATIC
     Overlay/OverlayWindow.cpp
     Overlay/ToastWindow.cpp
     Overlay/X11OverlaySupport.cpp
-    Views/SymbolIcon.cpp
 )
 set_target_properties(hovrin_overlay PROPERTIES AUTOMOC ON)
-target_link_libraries(hovrin_overlay PUBLIC Qt6::Widgets hovrin_input hovrin_core
+target_link_libraries(hovrin_overlay PUBLIC Qt6::Widgets hovrin_input hovrin_symbols hovrin_core
                                      PRIVATE PkgConfig::HOVRIN_OVERLAY_XCB)
 target_compile_definitions(hovrin_overlay PRIVATE QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_overlay)

@@ -32,3 +32,4 @@ target_link_libraries(hovrin_probe_linux PUBLIC hovrin_probe
                                                  PkgConfig::HOVRIN_PROBE_XCB
                                                  PkgConfig::HOVRIN_PROBE_GOBJECT)
 hovrin_warnings(hovrin_probe_linux)
+target_compile_options(hovrin_probe_linux PRIVATE -Wconversion -Wsign-conversion)

@@ -18,3 +18,24 @@ target_link_libraries(hovrin_app_controller_test PRIVATE hovrin_controller hovri
                                                          GTest::gtest_main)
 hovrin_warnings(hovrin_app_controller_test)
 gtest_discover_tests(hovrin_app_controller_test PROPERTIES LABELS app)
+
+# The real binary under a private Xvfb: a held drag is dropped when the process is signalled.
+if(TARGET hovrin)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(HOVRIN_CONTROLLER_E2E_X11 REQUIRED IMPORTED_TARGET x11 xtst)
+    add_executable(hovrin_app_controller_e2e_test
+        controller/TerminationReleaseTest.cpp
+        ${PROJECT_SOURCE_DIR}/tests/platform/x11/XvfbServer.cpp
+    )
+    # The Xvfb launcher of the platform tests.
+    target_include_directories(hovrin_app_controller_e2e_test PRIVATE
+                               ${PROJECT_SOURCE_DIR}/tests/platform/x11)
+    target_compile_definitions(hovrin_app_controller_e2e_test PRIVATE
+                               HOVRIN_APP_PATH="$<TARGET_FILE:hovrin>")
+    target_link_libraries(hovrin_app_controller_e2e_test PRIVATE PkgConfig::HOVRIN_CONTROLLER_E2E_X11
+                                                                 GTest::gtest_main)
+    add_dependencies(hovrin_app_controller_e2e_test hovrin)
+    hovrin_warnings(hovrin_app_controller_e2e_test)
+    gtest_discover_tests(hovrin_app_controller_e2e_test PROPERTIES
+        LABELS platform TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endif()

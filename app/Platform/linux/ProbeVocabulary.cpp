@@ -150,7 +150,7 @@ struct CursorEntry {
     CursorKind kind;
 };
 
-// Names from the X core cursor font, the freedesktop cursor specification (CSS names) and the
+// Names from the X core cursor font, the freedesktop cursor theme names (the CSS ones) and the
 // hashes themes use for the same shapes.
 constexpr CursorEntry cursorTable[] = {
     {"hand1", CursorKind::pointingHand},

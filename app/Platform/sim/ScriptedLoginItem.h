@@ -21,7 +21,9 @@ public:
     // What the desktop did meanwhile (the user switched it off in its settings, ...).
     void setStatus(LoginItemStatus status) { m_status = status; }
     // The message the next calls fail with; nothing lets them succeed again.
-    void setRegisterError(std::optional<std::string> message) { m_registerError = std::move(message); }
+    void setRegisterError(std::optional<std::string> message) {
+        m_registerError = std::move(message);
+    }
     void setUnregisterError(std::optional<std::string> message) {
         m_unregisterError = std::move(message);
     }

@@ -10,8 +10,9 @@ namespace hovrin {
 SimulatedAccessibility::SimulatedAccessibility() = default;
 SimulatedAccessibility::~SimulatedAccessibility() = default;
 
-std::shared_ptr<SimulatedElement> SimulatedAccessibility::element(SimulatedElement::Spec spec) {
-    auto made = std::make_shared<SimulatedElement>(*this, std::move(spec));
+std::shared_ptr<SimulatedElement>
+SimulatedAccessibility::element(SimulatedElement::Answers answers) {
+    auto made = std::make_shared<SimulatedElement>(*this, std::move(answers));
     std::lock_guard lock(m_mutex);
     m_elements.push_back(made);
     return made;

@@ -33,7 +33,7 @@ public:
     ~SimulatedAccessibility() override;
 
     // A new element; keep it, place it, or make it the parent of others.
-    std::shared_ptr<SimulatedElement> element(SimulatedElement::Spec spec);
+    std::shared_ptr<SimulatedElement> element(SimulatedElement::Answers answers);
     // The element answers element-at-position queries inside `area`; later placements lie on top.
     void place(const Rect& area, std::shared_ptr<SimulatedElement> element);
     // Where nothing is placed, queries fail with this error (noValue unless set).

@@ -17,7 +17,7 @@ class SimulatedAccessibility;
 class SimulatedElement : public AccessibilityElement {
 public:
     // What the element answers; an empty optional is a read that fails.
-    struct Spec {
+    struct Answers {
         std::optional<std::string> role{};
         std::optional<ElementSize> size{};
         std::optional<std::vector<std::string>> actions = std::vector<std::string>{};
@@ -29,7 +29,7 @@ public:
         std::optional<double> delay{};
     };
 
-    SimulatedElement(SimulatedAccessibility& owner, Spec spec);
+    SimulatedElement(SimulatedAccessibility& owner, Answers answers);
 
     std::optional<std::string> role() override;
     std::optional<ElementSize> size() override;
@@ -37,11 +37,11 @@ public:
     std::shared_ptr<AccessibilityElement> parent() override;
     std::optional<std::int64_t> processId() override;
 
-    const Spec& spec() const { return m_spec; }
+    const Answers& answers() const { return m_answers; }
 
 private:
     SimulatedAccessibility& m_owner;
-    Spec m_spec;
+    Answers m_answers;
 };
 
 } // namespace hovrin

@@ -140,8 +140,7 @@ void ControllerRig::frameAndRecord() {
     }
 }
 
-std::vector<ControllerRig::Delivery>
-ControllerRig::play(const std::vector<MotionSample>& samples) {
+std::vector<ControllerRig::Delivery> ControllerRig::play(const std::vector<MotionSample>& samples) {
     std::vector<Delivery> deliveries;
     if (m_nextFrame <= loop.now()) {
         m_nextFrame = loop.now() + AppController::frameInterval;

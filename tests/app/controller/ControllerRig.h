@@ -11,14 +11,13 @@
 #include "app/Platform/sim/SimulatedHeadphoneMotionManager.h"
 #include "app/Platform/sim/SimulatedHotKeyEventManager.h"
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
-#include <ostream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,7 +50,8 @@ namespace test {
 
 // Names the cases of a parameterised test by their `name` member.
 struct CaseName {
-    template <typename Param> std::string operator()(const testing::TestParamInfo<Param>& info) const {
+    template <typename Param>
+    std::string operator()(const testing::TestParamInfo<Param>& info) const {
         return info.param.name;
     }
 };

@@ -5,7 +5,6 @@
 #include "app/PointerActionSymbol.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <set>
 #include <string>
@@ -65,7 +64,8 @@ TEST_P(Gates, StopOrPassTheTriggerInOrder) {
     EXPECT_EQ(!rig->lastTriggerDescription().isEmpty(), ran);
     EXPECT_EQ(rig->lastTriggerEvent().has_value(), ran);
     if (c.outcome == refused) {
-        EXPECT_EQ(rig.overlays->toastTexts(), std::vector<std::string>{"Allow Accessibility to click"});
+        EXPECT_EQ(rig.overlays->toastTexts(),
+                  std::vector<std::string>{"Allow Accessibility to click"});
     } else if (c.outcome == silent) {
         EXPECT_TRUE(rig.overlays->toasts.empty());
     }
@@ -88,25 +88,22 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         // 3. Before onboarding a head gesture cannot toggle tracking; a stem press or a dwell can.
         GateCase{"shakeResumesOnboarded", shake, toggleTracking, false, true, true, ran, true},
-        GateCase{"shakeBeforeOnboarding", shake, toggleTracking, false, false, true, silent,
-                 false},
+        GateCase{"shakeBeforeOnboarding", shake, toggleTracking, false, false, true, silent, false},
         GateCase{"shakePauseBeforeOnboarding", shake, toggleTracking, true, false, true, silent,
                  true},
-        GateCase{"stemResumesBeforeOnboarding", stemSingle, toggleTracking, false, false, true,
-                 ran, true},
+        GateCase{"stemResumesBeforeOnboarding", stemSingle, toggleTracking, false, false, true, ran,
+                 true},
         GateCase{"dwellResumesBeforeOnboarding", dwell, toggleTracking, false, false, true, ran,
                  true},
         // 4. Without Accessibility only the two toggles pass.
         GateCase{"nodClickUntrusted", nod, leftClick, true, true, false, refused, true},
         GateCase{"stemDragUntrusted", stemDouble, toggleDrag, true, true, false, refused, true},
-        GateCase{"stemKeyUntrusted", stemSingle, missionControl, true, true, false, refused,
-                 true},
+        GateCase{"stemKeyUntrusted", stemSingle, missionControl, true, true, false, refused, true},
         GateCase{"scrollToggleUntrusted", stemTriple, toggleScrollMode, true, true, false, ran,
                  true, scroll},
         GateCase{"pauseUntrusted", stemTriple, toggleTracking, true, true, false, ran, false},
         // Everything open.
-        GateCase{"nodClick", nod, leftClick, true, true, true, ran, true, TrackingMode::pointer,
-                 2},
+        GateCase{"nodClick", nod, leftClick, true, true, true, ran, true, TrackingMode::pointer, 2},
         GateCase{"stemRightClickBeforeOnboarding", stemDouble, rightClick, true, false, true, ran,
                  true, TrackingMode::pointer, 2}),
     CaseName{});
@@ -131,7 +128,7 @@ TEST(Dispatch, ClicksAtThePointerWhenTheControllerHasNoCursorYet) {
         {MouseEventType::rightUp, {123, 456}, MouseButton::right, 1},
     };
     EXPECT_EQ(rig.mouseEventsFrom(0), expected);
-    EXPECT_EQ(rig.overlays->pulses, std::vector<Vec2>{Vec2{123, 456}});
+    EXPECT_EQ(rig.overlays->pulses, (std::vector<Vec2>{Vec2{123, 456}}));
     EXPECT_EQ(rig->lastTriggerDescription().toStdString(), "Press stem twice → Right click");
 }
 
@@ -199,8 +196,8 @@ TEST(Dispatch, AKeyActionLeavesADragHeld) {
 TEST(Dispatch, EqualTriggersGiveDifferentEvents) {
     ControllerRig rig;
     int changes = 0;
-    QObject::connect(&rig.controller(), &AppController::lastTriggerEventChanged,
-                     &rig.controller(), [&changes] { ++changes; });
+    QObject::connect(&rig.controller(), &AppController::lastTriggerEventChanged, &rig.controller(),
+                     [&changes] { ++changes; });
     rig->handleTrigger(Trigger::stemSingle, std::nullopt);
     const auto first = rig->lastTriggerEvent();
     rig->handleTrigger(Trigger::stemSingle, std::nullopt);
@@ -238,9 +235,9 @@ TEST(Dispatch, WithTheToastSwitchedOffNothingIsAnnounced) {
     settings.showClickPulse = false;
     settings.actions.set(Trigger::stemSingle, missionControl);
     ControllerRig rig(RigOptions{.settings = settings, .trusted = false});
-    rig->setTracking(true, true);  // refused: would say "Allow Accessibility ..."
+    rig->setTracking(true, true); // refused: would say "Allow Accessibility ..."
     rig.trust->setTrusted(true);
-    rig->setTracking(true, true);  // "Head tracking on"
+    rig->setTracking(true, true); // "Head tracking on"
     rig->handleTrigger(Trigger::stemSingle, std::nullopt);
     rig->setMode(TrackingMode::scroll);
     rig->handleTrigger(Trigger::stemSingle, std::nullopt);

@@ -5,9 +5,8 @@
 #include "Motion.h"
 #include "support/HeadMotionFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -5,9 +5,8 @@
 #include "Motion.h"
 #include "support/HeadMotionFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace hovrin::test {
@@ -51,9 +50,9 @@ public:
     }
     std::size_t shownRingsSince(std::size_t first) const {
         const auto& rings = rig.overlays->rings;
-        return static_cast<std::size_t>(std::count_if(
-            rings.begin() + static_cast<std::ptrdiff_t>(first), rings.end(),
-            [](const RecordingOverlays::Ring& r) { return r.progress.has_value(); }));
+        return static_cast<std::size_t>(
+            std::count_if(rings.begin() + static_cast<std::ptrdiff_t>(first), rings.end(),
+                          [](const RecordingOverlays::Ring& r) { return r.progress.has_value(); }));
     }
     Vec2 pointer() const { return *rig.input->pointerLocation(); }
 

@@ -6,9 +6,8 @@
 #include "app/Services/Diagnostics.h"
 #include "support/HeadMotionFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <variant>
 
 namespace hovrin::test {
@@ -105,8 +104,7 @@ TEST_P(FrameStep, IsTheTimeSinceThePreviousFrameClampedToFiftyMilliseconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, FrameStep,
-                         testing::Values(StepCase{"stall", 0.2, 0.05},
-                                         StepCase{"slow", 0.03, 0.03},
+                         testing::Values(StepCase{"stall", 0.2, 0.05}, StepCase{"slow", 0.03, 0.03},
                                          StepCase{"regular", 1.0 / 120, 1.0 / 120},
                                          StepCase{"clockBack", -0.1, 0}),
                          CaseName{});
@@ -124,8 +122,8 @@ TEST(FrameStep, AfterTheClockWentBackTheNextFrameCountsFromTheEarlierTime) {
     rig.frame();
 
     const AppSettings settings;
-    const Vec2 d =
-        firstStep(pair.velocity(settings.pointer), rig.loop.now(), 0.02, settings.pointer.smoothing);
+    const Vec2 d = firstStep(pair.velocity(settings.pointer), rig.loop.now(), 0.02,
+                             settings.pointer.smoothing);
     const auto mouse = rig.mouseEventsFrom(first);
     ASSERT_EQ(mouse.size(), 1u);
     EXPECT_NEAR(mouse[0].point.x, 700 + d.x, 1e-9);

@@ -6,9 +6,8 @@
 #include "core/GestureDetector.h"
 #include "support/HeadMotionFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace hovrin::test {
@@ -24,7 +23,8 @@ std::optional<Detected> firstGesture(const std::vector<MotionSample>& samples,
                                      const AppSettings& settings) {
     GestureDetector detector(settings.gestures);
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (const auto event = detector.process(samples[i], settings.actions.enabledHeadGestures())) {
+        if (const auto event =
+                detector.process(samples[i], settings.actions.enabledHeadGestures())) {
             return Detected{i, *event};
         }
     }
@@ -65,8 +65,7 @@ TEST(GestureRewind, ANodAfterATurnMovesBackOnceAndClicksThere) {
     const Vec2 nodded = pointerAt(rig.frames(), at.hostTime);
     ASSERT_GT(before.distance(nodded), 1.0) << "the nod should have moved the pointer";
 
-    const auto caused =
-        rig.mouseEventsBetween(at.firstEvent, at.endEvent);
+    const auto caused = rig.mouseEventsBetween(at.firstEvent, at.endEvent);
     const std::vector<MouseEvent> expected{
         {MouseEventType::moved, before, MouseButton::left, std::nullopt},
         {MouseEventType::leftDown, before, MouseButton::left, 1},
@@ -94,8 +93,8 @@ TEST(GestureRewind, InScrollModeTheNodClicksWhereThePointerIsWithoutMovingIt) {
     EXPECT_EQ(mouse, expected);
     // The click came from the nod's sample, between the scrolling of the turn and of the nod.
     ASSERT_LT(deliveries[nod->index].firstEvent, rig.input->events().size());
-    EXPECT_TRUE(std::holds_alternative<MouseEvent>(
-        rig.input->events()[deliveries[nod->index].firstEvent]));
+    EXPECT_TRUE(
+        std::holds_alternative<MouseEvent>(rig.input->events()[deliveries[nod->index].firstEvent]));
 }
 
 TEST(GestureRewind, WithAnEmptyHistoryTheGestureClicksWhereThePointerIs) {

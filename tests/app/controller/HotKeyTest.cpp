@@ -1,10 +1,10 @@
 // The four global hot keys call the controller directly: no dispatch gate, no published trigger.
 
-#include "ControllerRig.h"
 #include "app/Services/HotKey.h"
 
-#include <gtest/gtest.h>
+#include "ControllerRig.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -5,9 +5,8 @@
 #include "Motion.h"
 #include "app/ScrollAccumulator.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <variant>
 
@@ -54,17 +53,18 @@ TEST_P(WheelAmount, SaturatesAndNeverConvertsANonFiniteValue) {
     EXPECT_EQ(ScrollAccumulator::wheelAmount(GetParam().pixels), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, WheelAmount,
-    testing::Values(WheelCase{"zero", 0, 0}, WheelCase{"small", -3, -3},
-                    WheelCase{"largestThatFits", 2147483647.0, maxWheel},
-                    WheelCase{"justPastTheTop", 2147483648.0, maxWheel},
-                    WheelCase{"huge", 1e300, maxWheel},
-                    WheelCase{"smallestThatFits", -2147483648.0, minWheel},
-                    WheelCase{"justPastTheBottom", -2147483649.0, minWheel},
-                    WheelCase{"hugeNegative", -1e300, minWheel}, WheelCase{"notANumber", nan, 0},
-                    WheelCase{"infinity", inf, 0}, WheelCase{"minusInfinity", -inf, 0}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Values, WheelAmount,
+                         testing::Values(WheelCase{"zero", 0, 0}, WheelCase{"small", -3, -3},
+                                         WheelCase{"largestThatFits", 2147483647.0, maxWheel},
+                                         WheelCase{"justPastTheTop", 2147483648.0, maxWheel},
+                                         WheelCase{"huge", 1e300, maxWheel},
+                                         WheelCase{"smallestThatFits", -2147483648.0, minWheel},
+                                         WheelCase{"justPastTheBottom", -2147483649.0, minWheel},
+                                         WheelCase{"hugeNegative", -1e300, minWheel},
+                                         WheelCase{"notANumber", nan, 0},
+                                         WheelCase{"infinity", inf, 0},
+                                         WheelCase{"minusInfinity", -inf, 0}),
+                         CaseName{});
 
 TEST(ScrollAccumulator, HugeAmountsSaturateAndLeaveOnlyTheFraction) {
     ScrollAccumulator scroll;

@@ -7,12 +7,14 @@
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Services/ClickableProbe.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dbus/dbus.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -62,6 +64,24 @@ bool waitForName(const std::string& address, const char* name, std::chrono::seco
     dbus_connection_close(connection);
     dbus_connection_unref(connection);
     return owned;
+}
+
+// The most descriptors one iteration of the default GLib context polled.
+guint polledDescriptors = 0;
+gint countingPoll(GPollFD* descriptors, guint count, gint) {
+    polledDescriptors = std::max(polledDescriptors, count);
+    return g_poll(descriptors, count, 0);
+}
+
+// How many descriptors the default GLib context (the one the main thread runs under Qt)
+// watches now.
+guint defaultContextDescriptors() {
+    GMainContext* context = g_main_context_default();
+    g_main_context_set_poll_func(context, countingPoll);
+    polledDescriptors = 0;
+    g_main_context_iteration(context, FALSE);
+    g_main_context_set_poll_func(context, nullptr);
+    return polledDescriptors;
 }
 
 // The accessibility bus daemon and the registry are started by the launcher and by that
@@ -180,6 +200,7 @@ protected:
 // One test on purpose: libatspi's connection belongs to the process, so a second desktop in
 // the same process would find it still pointing at the first one's bus.
 TEST_F(AtspiProbeTest, ARealButtonIsClickableAndTheWindowAroundItIsNot) {
+    const guint mainThreadDescriptors = defaultContextDescriptors();
     // The window registers with the accessibility registry a moment after it is shown.
     bool clickable = false;
     for (int attempt = 0; attempt < 100 && !clickable; ++attempt) {
@@ -191,6 +212,9 @@ TEST_F(AtspiProbeTest, ARealButtonIsClickableAndTheWindowAroundItIsNot) {
     EXPECT_TRUE(clickable) << m_probe->describe(m_button);
     EXPECT_EQ(m_probe->describe(m_button),
               "probe-target: AXButton[press] < AXWindow < AXApplication");
+    // Nothing of libatspi's may be left for the main thread to dispatch.
+    EXPECT_EQ(defaultContextDescriptors(), mainThreadDescriptors)
+        << "a libatspi connection is watched by the main thread's GLib context";
 
     // Empty space in the window: its top-level element, a window, ends the search.
     const Vec2 empty{m_button.x + 250, m_button.y + 200};
@@ -212,6 +236,7 @@ TEST_F(AtspiProbeTest, ARealButtonIsClickableAndTheWindowAroundItIsNot) {
     // An application that is gone: its window goes with it.
     m_target.reset();
     EXPECT_EQ(ask(m_button), false);
+    EXPECT_EQ(defaultContextDescriptors(), mainThreadDescriptors);
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace hovrin {
 namespace {
 
 struct RoleCase {
-    AtspiRole role;
+    int role; // not AtspiRole: one case is a number no release defines
     bool editable;
     bool multiLine;
     const char* expected;
@@ -33,7 +33,7 @@ TEST(ProbeVocabularyTest, ToolkitRolesLandOnTheRolesTheProbeKnows) {
         {ATSPI_ROLE_APPLICATION, false, false, "AXApplication"},
         {ATSPI_ROLE_SCROLL_PANE, false, false, "AXScrollArea"},
         {ATSPI_ROLE_MATH_FRACTION, false, false, "AXUnknown"},
-        {static_cast<AtspiRole>(9999), false, false, "AXUnknown"},
+        {9999, false, false, "AXUnknown"},
     };
     for (const RoleCase& c : cases) {
         SCOPED_TRACE(c.expected);

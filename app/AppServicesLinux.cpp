@@ -1,0 +1,173 @@
+#include "app/AppServicesLinux.h"
+
+#include "app/Overlay/CursorOverlayController.h"
+#include "app/Overlay/HUDController.h"
+#include "app/Platform/MainLoop.h"
+#include "app/Platform/linux/AtspiAccessibility.h"
+#include "app/Platform/linux/MotionSourceFactory.h"
+#include "app/Platform/linux/X11Backends.h"
+#include "app/Platform/linux/X11HotKeyEventManager.h"
+#include "app/Platform/linux/X11OwnWindows.h"
+#include "app/Platform/linux/XFixesCursor.h"
+#include "app/Services/ClickableProbe.h"
+#include "app/Services/Diagnostics.h"
+
+#include <QString>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace hovrin {
+
+namespace {
+
+// The X server is the only gate there is: a process that reaches XTEST may post input.
+class XTestTrust : public AccessibilityTrust {
+public:
+    explicit XTestTrust(bool reachable) : m_reachable(reachable) {}
+    bool isProcessTrusted() override { return m_reachable; }
+    void promptForTrust() override {
+        // There is no permission to ask for; only a display with XTEST would do.
+        Diagnostics::log().notice(
+            "Pointer control needs an X display with the XTEST extension (check DISPLAY)");
+    }
+
+private:
+    bool m_reachable;
+};
+
+// Stand-ins for a desktop that could not be opened: nothing is posted, nothing is known.
+class NoInputEvents : public InputEvents {
+public:
+    void postMouse(const MouseEvent&) override {}
+    void postPixelScroll(std::int32_t, std::int32_t) override {}
+    void postKey(std::uint16_t, std::uint64_t, bool) override {}
+    std::optional<Vec2> pointerLocation() const override { return std::nullopt; }
+    double secondsSinceLastKeyPress() const override {
+        return std::numeric_limits<double>::infinity();
+    }
+};
+
+class NoDisplays : public Displays {
+public:
+    std::optional<std::vector<Rect>> activeDisplayBounds() override { return std::nullopt; }
+    // A common screen size, so that geometry still has something to stand on.
+    Rect mainDisplayBounds() override { return {0, 0, 1920, 1080}; }
+    std::optional<Rect> primaryScreenFrame() override { return std::nullopt; }
+    void setChangeHandler(std::function<void()>) override {}
+};
+
+class NoHotKeys : public HotKeyEventManager {
+public:
+    void setPressHandler(PressHandler) override {}
+    HotKeyRegistration registerHotKey(std::uint32_t, std::uint32_t, HotKeyIdentity) override {
+        return {unavailable, 0};
+    }
+    HotKeyStatus unregisterHotKey(HotKeyRef) override { return unavailable; }
+
+private:
+    static constexpr HotKeyStatus unavailable = -1;
+};
+
+// Smart dwell's question, answered by ClickableProbe on its own ports.
+class LinuxClickProbe : public ClickProbe {
+public:
+    LinuxClickProbe(MainLoop& loop, std::unique_ptr<OwnWindows> windows,
+                    std::unique_ptr<SystemCursor> cursor)
+        : m_windows(std::move(windows)), m_cursor(std::move(cursor)),
+          m_probe(loop, *m_windows, *m_cursor, m_accessibility) {}
+
+    void check(Vec2 point, std::function<void(bool)> completion) override {
+        m_probe.check(point, std::move(completion));
+    }
+
+private:
+    std::unique_ptr<OwnWindows> m_windows;
+    std::unique_ptr<SystemCursor> m_cursor;
+    AtspiAccessibility m_accessibility;
+    // Last: it stops its queue before the ports it uses go.
+    ClickableProbe m_probe;
+};
+
+// Without a display nothing can be asked; nothing counts as clickable.
+class NoClickProbe : public ClickProbe {
+public:
+    explicit NoClickProbe(MainLoop& loop) : m_loop(loop) {}
+    void check(Vec2, std::function<void(bool)> completion) override {
+        m_loop.post([alive = std::weak_ptr<int>(m_alive), completion = std::move(completion)] {
+            if (alive.lock()) {
+                completion(false);
+            }
+        });
+    }
+
+private:
+    MainLoop& m_loop;
+    // An answer still on the loop when the probe goes is dropped.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
+
+class QtOverlays : public Overlays {
+public:
+    explicit QtOverlays(MainLoop& loop) : m_hud(loop), m_cursor(loop) {}
+
+    void showToast(std::string_view text, std::string_view symbol, Vec2 near) override {
+        m_hud.show(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                   QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())), near);
+    }
+    void updateRing(std::optional<double> progress, Vec2 at) override {
+        m_cursor.update(progress, at);
+    }
+    void hideRing() override { m_cursor.hideRing(); }
+    void pulse(Vec2 at) override { m_cursor.pulse(at); }
+
+private:
+    HUDController m_hud;
+    CursorOverlayController m_cursor;
+};
+
+std::unique_ptr<ClickProbe> makeProbe(MainLoop& loop) {
+    std::string error;
+    auto windows = X11OwnWindows::open({}, error);
+    auto cursor = windows ? XFixesCursor::open({}, error) : nullptr;
+    if (!windows || !cursor) {
+        Diagnostics::log().error("Smart dwell cannot look under the pointer: " + error);
+        return std::make_unique<NoClickProbe>(loop);
+    }
+    return std::make_unique<LinuxClickProbe>(loop, std::move(windows), std::move(cursor));
+}
+
+} // namespace
+
+AppServices makeLinuxServices(MainLoop& loop) {
+    AppServices services;
+    const Logger& log = Diagnostics::log();
+
+    X11Backends x11 = X11Backends::open(loop);
+    const bool reachable = static_cast<bool>(x11);
+    if (reachable) {
+        services.input = std::move(x11.input);
+        services.displays = std::move(x11.displays);
+    } else {
+        log.error("No pointer control: " + x11.error);
+        services.input = std::make_unique<NoInputEvents>();
+        services.displays = std::make_unique<NoDisplays>();
+    }
+    services.accessibility = std::make_unique<XTestTrust>(reachable);
+    services.motion = makeMotionSourceFromEnvironment(loop);
+
+    std::string error;
+    if (auto hotKeys = X11HotKeyEventManager::open(loop, error)) {
+        services.hotKeys = std::move(hotKeys);
+    } else {
+        log.error("No global hot keys: " + error);
+        services.hotKeys = std::make_unique<NoHotKeys>();
+    }
+
+    services.probe = makeProbe(loop);
+    services.overlays = std::make_unique<QtOverlays>(loop);
+    return services;
+}
+
+} // namespace hovrin

@@ -1,0 +1,289 @@
+#include "app/HovrinApp.h"
+
+#include "app/AppController.h"
+#include "app/ControllerHooks.h"
+#include "app/Services/Diagnostics.h"
+#include "app/Views/MenuModel.h"
+#include "app/Views/MenuPanelPlacement.h"
+#include "app/Views/SymbolIcon.h"
+#include "app/Views/SymbolImageProvider.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <utility>
+
+Q_IMPORT_QML_PLUGIN(Hovrin_ViewsPlugin)
+
+namespace hovrin {
+
+namespace {
+
+// Where qt_add_qml_module puts the views module's files.
+constexpr const char* viewsBase = "qrc:/qt/qml/Hovrin/Views/";
+// A click on the tray icon takes the panel's focus (which hides it) just before the click
+// itself arrives; a click this soon after that hiding meant "close", not "open again".
+constexpr qint64 reopenGuardMs = 300;
+
+QString fromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const HovrinApp::WindowScene* sceneFor(const QString& id) {
+    const auto& scenes = HovrinApp::windowScenes;
+    const auto it = std::find_if(scenes.begin(), scenes.end(),
+                                 [&id](const auto& scene) { return fromView(scene.id) == id; });
+    return it == scenes.end() ? nullptr : &*it;
+}
+
+// The one style everywhere, whatever the desktop's theme: set once, before the first engine
+// loads the controls.
+void chooseControlsStyle() {
+    static const bool chosen = [] {
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        return true;
+    }();
+    (void)chosen;
+}
+
+QScreen* screenFor(const QRect& anchor) {
+    QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+HovrinApp::HovrinApp(AppController& controller, AppDelegate::Seams seams, QObject* parent)
+    : QObject(parent), m_controller(controller), m_delegate(controller, std::move(seams)) {
+    QApplication::setQuitOnLastWindowClosed(
+        AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+    chooseControlsStyle();
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->addImageProvider(QString::fromLatin1(SymbolImageProvider::providerId),
+                               new SymbolImageProvider);
+    MenuModel::Actions actions;
+    actions.openWindow = [this](const QString& id) { openWindow(id); };
+    actions.quit = [] { quit(); };
+    m_model = std::make_unique<MenuModel>(m_controller, std::move(actions));
+}
+
+HovrinApp::~HovrinApp() {
+    // The controller outlives us and must not open windows through a dead opener.
+    controllerHooks::installWindowOpener(m_controller, {});
+    for (auto& [id, window] : m_windows) {
+        window->disconnect(this);
+        delete window;
+    }
+    m_windows.clear();
+    if (m_panel) {
+        m_panel->disconnect(this);
+        delete m_panel;
+        m_panel = nullptr;
+    }
+}
+
+void HovrinApp::launch() {
+    if (m_launched) {
+        return;
+    }
+    m_launched = true;
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        createMenuPanel(false);
+        showTrayIcon();
+    } else {
+        // No StatusNotifier host and no XEmbed tray: without this window nothing would lead
+        // back into the application.
+        Diagnostics::log().notice("No system tray; showing the menu as a window");
+        createMenuPanel(true);
+        if (m_panel) {
+            m_panel->show();
+        }
+    }
+    // The tray item (or the window standing in for it) is shown: from now on the controller
+    // can open windows.
+    installWindowOpener();
+
+    // Until the snapshot aid exists, its environment variable stands for its directory.
+    if (controllerHooks::needsSetup(m_controller) ||
+        !qEnvironmentVariableIsEmpty("HOVRIN_SNAPSHOT_DIR")) {
+        openWindow(QStringLiteral("tour"));
+    }
+
+    QPointer<AppDelegate> delegate(&m_delegate);
+    QMetaObject::invokeMethod(
+        &m_delegate,
+        [delegate] {
+            if (delegate) {
+                delegate->applicationDidFinishLaunching();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+bool HovrinApp::openWindow(const QString& id) {
+    const WindowScene* scene = sceneFor(id);
+    if (!scene) {
+        Diagnostics::log().error("No window with id \"" + id.toStdString() + "\"");
+        return false;
+    }
+    QQuickWindow* window = m_windows[id];
+    const bool first = window == nullptr;
+    if (first) {
+        window = createWindow(fromView(scene->file), {{"title", fromView(scene->title)},
+                                                      {"menu", QVariant::fromValue(m_model.get())}});
+        if (!window) {
+            m_windows.erase(id);
+            return false;
+        }
+        window->setObjectName(id);
+        m_windows[id] = window;
+        connect(window, &QWindow::visibleChanged, this, [this, id](bool visible) {
+            controllerHooks::windowVisibilityChanged(m_controller);
+            Q_EMIT windowVisibilityChanged(id, visible);
+        });
+        if (scene->centred) {
+            const QRect area = window->screen()->availableGeometry();
+            window->setPosition(area.center() - QPoint(window->width() / 2, window->height() / 2));
+        }
+    }
+    window->show();
+    window->raise();
+    window->requestActivate();
+    return true;
+}
+
+QQuickWindow* HovrinApp::window(const QString& id) const {
+    const auto it = m_windows.find(id);
+    return it == m_windows.end() ? nullptr : it->second;
+}
+
+void HovrinApp::toggleMenuPanel(const QRect& anchor) {
+    if (!m_panel) {
+        return;
+    }
+    if (m_panel->isVisible()) {
+        if (m_panelStandalone) {
+            m_panel->raise();
+            m_panel->requestActivate();
+        } else {
+            m_panel->hide();
+        }
+        return;
+    }
+    if (m_panelHidden.isValid() && m_panelHidden.elapsed() < reopenGuardMs) {
+        return;
+    }
+    showMenuPanel(anchor);
+}
+
+void HovrinApp::quit() {
+    QCoreApplication::quit();
+}
+
+QQuickWindow* HovrinApp::createWindow(const QString& file, const QVariantMap& properties) {
+    QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(viewsBase) + file));
+    QObject* object = component.createWithInitialProperties(properties);
+    auto* window = qobject_cast<QQuickWindow*>(object);
+    if (!window) {
+        delete object;
+        Diagnostics::log().error("Cannot create " + file.toStdString() + ": " +
+                                 component.errorString().toStdString());
+        return nullptr;
+    }
+    // Ours to delete, before the engine goes.
+    QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    return window;
+}
+
+void HovrinApp::createMenuPanel(bool standalone) {
+    m_panelStandalone = standalone;
+    m_panel = createWindow(QStringLiteral("MenuPanel.qml"),
+                           {{"menu", QVariant::fromValue(m_model.get())},
+                            {"standalone", standalone},
+                            {"title", fromView(fallbackPanelTitle)}});
+    if (!m_panel) {
+        return;
+    }
+    m_panel->setObjectName(QStringLiteral("menuPanel"));
+    connect(m_panel, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible) {
+            m_panelHidden.start();
+        }
+    });
+    if (!standalone) {
+        connect(m_panel, &QWindow::activeChanged, this, [this] {
+            if (!m_panel->isActive() && m_panel->isVisible()) {
+                m_panel->hide();
+            }
+        });
+    }
+}
+
+void HovrinApp::showTrayIcon() {
+    m_tray = std::make_unique<QSystemTrayIcon>();
+    m_tray->setToolTip(QStringLiteral("Hovrin"));
+    updateTrayIcon();
+    controllerHooks::onMenuBarSymbolChanged(m_controller, this, [this] { updateTrayIcon(); });
+    connect(m_tray.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                // There is no native menu: every kind of click opens the panel.
+                if (reason != QSystemTrayIcon::Unknown) {
+                    toggleMenuPanel(trayAnchor());
+                }
+            });
+    m_tray->show();
+}
+
+void HovrinApp::updateTrayIcon() {
+    if (!m_tray) {
+        return;
+    }
+    QString symbol = controllerHooks::menuBarSymbol(m_controller);
+    if (symbol.isEmpty()) {
+        symbol = fromView(fallbackMenuBarSymbol);
+    }
+    // Tray symbols are monochrome, in the colour of the desktop's text.
+    const QColor tint = QGuiApplication::palette().color(QPalette::WindowText);
+    m_tray->setIcon(symbolIcon(symbol, tint));
+}
+
+void HovrinApp::installWindowOpener() {
+    QPointer<HovrinApp> self(this);
+    controllerHooks::installWindowOpener(m_controller, [self](const std::string& id) {
+        if (self) {
+            self->openWindow(QString::fromStdString(id));
+        }
+    });
+}
+
+void HovrinApp::showMenuPanel(const QRect& anchor) {
+    const QRect area = screenFor(anchor)->availableGeometry();
+    m_panel->setPosition(MenuPanelPlacement::topLeft(anchor, m_panel->size(), area));
+    m_panel->show();
+    m_panel->raise();
+    m_panel->requestActivate();
+}
+
+QRect HovrinApp::trayAnchor() const {
+    // Some trays (StatusNotifier hosts) never say where the icon is.
+    const QRect icon = m_tray ? m_tray->geometry() : QRect();
+    if (icon.isValid() && !icon.isEmpty()) {
+        return icon;
+    }
+    return {QCursor::pos(), QSize(1, 1)};
+}
+
+} // namespace hovrin

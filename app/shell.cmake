@@ -1,0 +1,71 @@
+# The application shell: the application object with its tray item, windows and delegate, and
+# the views module (Hovrin.Views: the menu panel, the window scenes, their C++ helpers). Paths
+# are relative to app/.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Quick Qml QuickControls2)
+
+add_library(hovrin_shell STATIC
+    AppDelegate.cpp
+    AppDelegate.h
+    ControllerHooks.h
+    HovrinApp.cpp
+    HovrinApp.h
+    TerminationSignals.cpp
+    TerminationSignals.h
+)
+set_target_properties(hovrin_shell PROPERTIES AUTOMOC ON)
+
+set(hovrin_shell_qml
+    Views/Divider.qml
+    Views/MainWindow.qml
+    Views/MenuContentView.qml
+    Views/MenuPanel.qml
+    Views/PlaceholderContent.qml
+    Views/SmallButton.qml
+    Views/SymbolImage.qml
+    Views/TourWindow.qml
+    Views/UpdateWindow.qml
+    Views/WarningCallout.qml
+)
+# The files sit at the module's top, not under Views/.
+foreach(file IN LISTS hovrin_shell_qml)
+    get_filename_component(name ${file} NAME)
+    set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
+endforeach()
+
+qt_add_qml_module(hovrin_shell
+    URI Hovrin.Views
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/qml/Hovrin/Views
+    QML_FILES ${hovrin_shell_qml}
+    SOURCES
+        Views/DeviceRow.cpp
+        Views/DeviceRow.h
+        Views/MenuModel.cpp
+        Views/MenuModel.h
+        Views/MenuPanelPlacement.cpp
+        Views/MenuPanelPlacement.h
+        Views/SymbolImageProvider.cpp
+        Views/SymbolImageProvider.h
+)
+
+# The QML compiler's C++ shadows its own lambda parameters; our warnings stay on for the rest.
+get_target_property(hovrin_shell_sources hovrin_shell SOURCES)
+list(FILTER hovrin_shell_sources INCLUDE REGEX "/\\.rcc/qmlcache/")
+set_source_files_properties(${hovrin_shell_sources} PROPERTIES COMPILE_OPTIONS -Wno-shadow)
+
+# The generated type registration includes the headers by their bare names.
+target_include_directories(hovrin_shell PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Views)
+
+# The symbol icons have a library of their own once the icon set is in; until then the
+# overlays carry SymbolIcon.cpp.
+if(TARGET hovrin_symbols)
+    set(hovrin_shell_symbols hovrin_symbols)
+else()
+    set(hovrin_shell_symbols hovrin_overlay)
+endif()
+# HovrinApp.cpp imports the module's static plugin, which links the module back.
+target_link_libraries(hovrin_shell PUBLIC hovrin_controller ${hovrin_shell_symbols} Qt6::Widgets
+                                          Qt6::Quick Qt6::Qml Qt6::QuickControls2 hovrin_shellplugin)
+target_compile_definitions(hovrin_shell PUBLIC QT_NO_KEYWORDS)
+hovrin_warnings(hovrin_shell)

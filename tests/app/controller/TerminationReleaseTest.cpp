@@ -1,0 +1,230 @@
+// The real binary under a private Xvfb: a drag picked up with Control+Alt+D is dropped when the
+// process is told to end with SIGTERM or SIGINT, so the X server is never left with the button
+// down.
+
+#include "XvfbServer.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Xlib comes last: its macros (None, Bool, Status) break gtest's declarations.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#ifndef HOVRIN_APP_PATH
+#error "HOVRIN_APP_PATH must name the hovrin binary"
+#endif
+
+extern char** environ;
+
+namespace hovrin::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Polls `done` every 50 ms for at most `limit`.
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+class RunningApp {
+public:
+    RunningApp(const std::string& display, const std::string& logPath) {
+        // The test decides these; everything else (PATH, HOME, ...) passes through.
+        const auto decided = [](const std::string& entry) {
+            for (const char* name : {"DISPLAY=", "HOVRIN_MOTION_SOURCE=", "QT_QPA_PLATFORM=",
+                                     "DBUS_SESSION_BUS_ADDRESS="}) {
+                if (entry.rfind(name, 0) == 0) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            if (!decided(*e)) {
+                env.emplace_back(*e);
+            }
+        }
+        env.push_back("DISPLAY=" + display);
+        env.push_back("HOVRIN_MOTION_SOURCE=none");
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        // No session bus at all, so nothing is started on the user's.
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
+        std::vector<char*> envp;
+        for (std::string& entry : env) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+
+        std::string program = HOVRIN_APP_PATH;
+        std::vector<char*> argv{program.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        m_spawnError =
+            posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    ~RunningApp() {
+        if (running()) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    bool started() const { return m_spawnError == 0; }
+    bool running() const { return started() && !m_status; }
+
+    // The exit status once it has ended within `limit`, else nothing.
+    std::optional<int> waitForExit(std::chrono::milliseconds limit) {
+        waitFor(
+            [this] {
+                int status = 0;
+                if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                    m_status = status;
+                }
+                return m_status.has_value();
+            },
+            limit);
+        return m_status;
+    }
+
+    void signal(int number) { kill(m_pid, number); }
+
+private:
+    pid_t m_pid = 0;
+    int m_spawnError = -1;
+    std::optional<int> m_status;
+};
+
+class TerminationRelease : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (!XvfbServer::onPath("Xvfb")) {
+            if (std::getenv("CI")) {
+                FAIL() << "Xvfb is missing (install xvfb)";
+            }
+            GTEST_SKIP() << "Xvfb is not installed; skipping the end-to-end drag release";
+        }
+        std::string error;
+        m_server = XvfbServer::start(error);
+        ASSERT_TRUE(m_server) << error;
+        m_display = XOpenDisplay(m_server->displayName().c_str());
+        ASSERT_NE(m_display, nullptr);
+        char dir[] = "/tmp/hovrin-termination-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        m_directory = dir;
+    }
+
+    void TearDown() override {
+        if (m_display) {
+            XCloseDisplay(m_display);
+        }
+        if (!m_directory.empty()) {
+            std::remove((m_directory + "/hovrin.log").c_str());
+            rmdir(m_directory.c_str());
+        }
+    }
+
+    unsigned buttons() {
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &x,
+                      &y, &mask);
+        return mask;
+    }
+    std::pair<int, int> pointer() {
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &x,
+                      &y, &mask);
+        return {rootX, rootY};
+    }
+    // Control+Alt and the key, pressed and released through XTest.
+    void pressHotKey(KeySym key) {
+        const KeyCode control = XKeysymToKeycode(m_display, XK_Control_L);
+        const KeyCode alt = XKeysymToKeycode(m_display, XK_Alt_L);
+        const KeyCode code = XKeysymToKeycode(m_display, key);
+        for (const KeyCode k : {control, alt, code}) {
+            XTestFakeKeyEvent(m_display, k, True, CurrentTime);
+        }
+        for (const KeyCode k : {code, alt, control}) {
+            XTestFakeKeyEvent(m_display, k, False, CurrentTime);
+        }
+        XSync(m_display, False);
+    }
+    std::string log() const {
+        std::ifstream in(m_directory + "/hovrin.log");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::unique_ptr<XvfbServer> m_server;
+    Display* m_display = nullptr;
+    std::string m_directory;
+};
+
+TEST_P(TerminationRelease, DropsAHeldDrag) {
+    XTestFakeMotionEvent(m_display, -1, 10, 10, CurrentTime);
+    XSync(m_display, False);
+
+    RunningApp app(m_server->displayName(), m_directory + "/hovrin.log");
+    ASSERT_TRUE(app.started());
+    // Ready once the recentring hot key answers: it is harmless to press again and again.
+    const bool ready = waitFor(
+        [&] {
+            pressHotKey(XK_c);
+            std::this_thread::sleep_for(100ms);
+            return pointer() == std::pair{800, 450};
+        },
+        15s);
+    ASSERT_TRUE(ready) << "the recentring hot key never moved the pointer\n" << log();
+
+    pressHotKey(XK_d);
+    ASSERT_TRUE(waitFor([&] { return (buttons() & Button1Mask) != 0; }, 5s))
+        << "the drag hot key did not press the button\n"
+        << log();
+
+    app.signal(GetParam());
+    const auto status = app.waitForExit(10s);
+    ASSERT_TRUE(status) << "did not end within 10 s\n" << log();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << log();
+    EXPECT_EQ(buttons() & Button1Mask, 0u) << "the left button was left down\n" << log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationRelease, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& signal) {
+                             return std::string(signal.param == SIGTERM ? "sigterm" : "sigint");
+                         });
+
+} // namespace
+} // namespace hovrin::test
