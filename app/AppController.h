@@ -1,15 +1,21 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "app/DiagnosticsSnapshot.h"
 #include "app/LiveReadout.h"
 #include "app/Platform/MainLoop.h"
 #include "app/RecentPoints.h"
 #include "app/ScrollAccumulator.h"
+#include "app/Services/AudioKeepAlive.h"
+#include "app/Services/AudioRouter.h"
+#include "app/Services/BluetoothService.h"
 #include "app/Services/EventSynthesizer.h"
 #include "app/Services/HeadphoneDevice.h"
 #include "app/Services/HeadphoneMotionService.h"
 #include "app/Services/HotKeyManager.h"
+#include "app/Services/PairingService.h"
 #include "app/Services/ScreenGeometry.h"
+#include "app/Services/StemControlService.h"
 #include "app/TrackingMode.h"
 #include "app/TriggerEvent.h"
 #include "core/AppSettings.h"
@@ -22,6 +28,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +62,23 @@ class AppController : public QObject {
         std::optional<double> lastNodDepth READ lastNodDepth NOTIFY lastNodDepthChanged FINAL)
     Q_PROPERTY(QString lastError READ lastError NOTIFY lastErrorChanged FINAL)
     Q_PROPERTY(int tourStep READ tourStep WRITE setTourStep NOTIFY tourStepChanged FINAL)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged FINAL)
+    Q_PROPERTY(QString menuBarSymbol READ menuBarSymbol NOTIFY menuBarSymbolChanged FINAL)
+    // Each entry a map {id, name, connected, paired, symbol}.
+    Q_PROPERTY(QVariantList pairedHeadphones READ pairedHeadphoneList NOTIFY
+                   pairedHeadphonesChanged FINAL)
+    // Empty while no device is being connected or disconnected.
+    Q_PROPERTY(QString busyDeviceID READ busyDeviceIDText NOTIFY busyDeviceIDChanged FINAL)
+    Q_PROPERTY(bool needsAudioHandoff READ needsAudioHandoff NOTIFY needsAudioHandoffChanged FINAL)
+    Q_PROPERTY(bool launchAtLogin READ launchAtLogin WRITE setLaunchAtLogin NOTIFY
+                   launchAtLoginChanged FINAL)
+    // Each entry a map {label, value, ok}.
+    Q_PROPERTY(QVariantList diagnosticsRows READ diagnosticsRows NOTIFY diagnosticsChanged FINAL)
+    Q_PROPERTY(QString diagnosticsText READ diagnosticsText NOTIFY diagnosticsChanged FINAL)
+    Q_PROPERTY(bool needsSetup READ needsSetup NOTIFY needsSetupChanged FINAL)
+    // True while one of our windows is visible: the application then shows in the task bar
+    // and window switcher like any other; otherwise it lives in the tray only.
+    Q_PROPERTY(bool regularApplication READ regularApplication NOTIFY regularApplicationChanged FINAL)
 
 public:
     // 120 frames a second while tracking.
@@ -76,6 +100,25 @@ public:
     // 3 s of frames.
     static constexpr int historyCapacity = 360;
     static constexpr double initialMotionRetryDelay = 10;
+    static constexpr double maximumMotionRetryDelay = 60;
+    // No sample for this long ends streaming.
+    static constexpr double sampleTimeout = 1.5;
+    static constexpr double housekeepingInterval = 1.0;
+    // After start-up, the tour waits this long before it opens, so the menu-bar item is there.
+    static constexpr double tourDelay = 0.8;
+    static constexpr double justUpdatedToastDelay = 1.5;
+    static constexpr double activationPolicyDelay = 0.15;
+    static constexpr double motionAccessRecheckDelay = 1.0;
+
+    static constexpr const char* settingsKey = "Hovrin.settings.v1";
+    static constexpr const char* tourStepKey = "Hovrin.tourStep";
+    static constexpr const char* justUpdatedToKey = "Hovrin.justUpdatedTo";
+    // Our windows' titles; the window system tells them apart by these.
+    static constexpr const char* settingsWindowTitle = "Tavilo · Hovrin";
+    static constexpr const char* tourWindowTitle = "Tavilo · Welcome to Hovrin";
+    static constexpr const char* updateWindowTitle = "Hovrin Update";
+
+    using WindowOpener = std::function<void(const std::string& windowId)>;
 
     // `loop` must outlive the controller. Every port in `services` must be set.
     AppController(MainLoop& loop, AppServices services, QObject* parent = nullptr);
@@ -101,14 +144,60 @@ public:
     // A problem the settings window shows as an alert; empty when there is none.
     QString lastError() const { return m_lastError; }
     int tourStep() const { return m_tourStep; }
+    // Persisted at once; the tour keeps it within its pages.
     void setTourStep(int step);
 
-    // One-time start-up: wires the services, registers the hot keys and starts tracking when
-    // Accessibility is already granted. Later calls do nothing.
+    QString statusText() const { return m_statusText; }
+    QString menuBarSymbol() const { return m_menuBarSymbol; }
+    const std::vector<HeadphoneDevice>& pairedHeadphones() const { return m_pairedHeadphones; }
+    QVariantList pairedHeadphoneList() const;
+    const std::optional<std::string>& busyDeviceID() const { return m_busyDeviceID; }
+    QString busyDeviceIDText() const;
+    bool needsAudioHandoff() const { return m_needsAudioHandoff; }
+    bool launchAtLogin() const { return m_launchAtLogin; }
+    const DiagnosticsSnapshot& diagnostics() const { return m_diagnostics; }
+    QVariantList diagnosticsRows() const;
+    QString diagnosticsText() const;
+    // Onboarding is incomplete, or a permission is missing.
+    bool needsSetup() const;
+    bool regularApplication() const { return m_regularApplication; }
+    PairingService& pairing() { return m_pairing; }
+    // Every usage event of the process, in order; the telemetry client installs its sender.
+    UsageEvents& usageEvents() { return m_usage; }
+
+    // One-time start-up: wires the services, registers the hot keys, starts the housekeeping
+    // and tracking when Accessibility is already granted, and opens the tour when setup is
+    // incomplete. Later calls do nothing.
     void start();
-    // At quit (also on SIGINT and SIGTERM): releases a held button, then stops head motion and
-    // unregisters the hot keys. Safe to call more than once.
+    // At quit (also on SIGINT and SIGTERM): releases a held button, then stops the stem
+    // controls, the audio keep-alive and head motion and unregisters the hot keys. Safe to call
+    // more than once.
     void shutdown();
+
+    // Installed by the menu-bar item once it is shown; the only way the controller opens a
+    // window. Empty removes it.
+    void setWindowOpener(WindowOpener opener) { m_windowOpener = std::move(opener); }
+    // Every own window calls this when it is shown or closed.
+    Q_INVOKABLE void windowVisibilityChanged();
+    Q_INVOKABLE void showTour();
+
+    Q_INVOKABLE void requestAccessibility();
+    Q_INVOKABLE void requestMotionAccess();
+    Q_INVOKABLE void openSoundSettings();
+    Q_INVOKABLE void completeOnboarding();
+    Q_INVOKABLE void beginNodCalibration();
+    Q_INVOKABLE void endNodCalibration();
+    Q_INVOKABLE void resetSettings();
+    void setLaunchAtLogin(bool on);
+    Q_INVOKABLE void copyDiagnostics();
+
+    using QObject::connect;
+    using QObject::disconnect;
+    void connect(const HeadphoneDevice& device);
+    void disconnect(const HeadphoneDevice& device);
+    // By id, for the views; an id not in the paired list does nothing.
+    Q_INVOKABLE void connect(const QString& deviceId);
+    Q_INVOKABLE void disconnect(const QString& deviceId);
 
     // Pauses or resumes tracking. Turning it on without Accessibility asks for the permission
     // and leaves tracking off.
@@ -122,9 +211,9 @@ public:
     void handleTrigger(Trigger trigger, std::optional<double> gestureStart);
 
     // Makes the headphones the default sound output when the settings ask for it (or `force`).
-    bool routeAudioToHeadphonesIfNeeded(bool force);
+    Q_INVOKABLE bool routeAudioToHeadphonesIfNeeded(bool force);
     // Re-reads the paired headphones; `allowPrompt` lets the system ask for Bluetooth access.
-    void refreshDevices(bool allowPrompt);
+    Q_INVOKABLE void refreshDevices(bool allowPrompt);
 
 Q_SIGNALS:
     void settingsChanged();
@@ -140,8 +229,19 @@ Q_SIGNALS:
     void lastNodDepthChanged();
     void lastErrorChanged();
     void tourStepChanged();
+    void statusTextChanged();
+    void menuBarSymbolChanged();
+    void pairedHeadphonesChanged();
+    void busyDeviceIDChanged();
+    void needsAudioHandoffChanged();
+    void launchAtLoginChanged();
+    void diagnosticsChanged();
+    void needsSetupChanged();
+    void regularApplicationChanged();
 
 private:
+    // Lets tests produce the one state no public path reaches on its own: trust lost while
+    // tracking still runs, before the next permission check notices.
     friend class AppControllerTestAccess;
 
     // Motion road.
@@ -174,8 +274,23 @@ private:
     void applySettings();
     void updateServices();
     bool motionNeeded() const;
+    bool stemNeeded() const;
+    // Starts head motion unless it runs, noting when, for the watchdog.
+    void startMotion();
     void refreshPermissions();
+    void autoStartIfReady();
+    void housekeeping();
     void recordUsage(std::string_view event, UsageProperties properties);
+    void saveSettings();
+    bool ownWindowVisible(const std::vector<std::string_view>& titles) const;
+
+    // Devices and diagnostics.
+    void publishDiagnostics();
+    void setBusyDeviceID(std::optional<std::string> id);
+    void connectFinished(const HeadphoneDevice& device, bool succeeded);
+    const HeadphoneDevice* pairedDevice(const QString& id) const;
+    // Re-derives the status line, the menu-bar symbol and needsSetup from the state.
+    void publishDerived();
 
     void setDragging(bool dragging);
     void setMotionStreaming(bool streaming);
@@ -211,14 +326,26 @@ private:
     std::optional<std::string> m_busyDeviceID;
     bool m_launchAtLogin = false;
     QString m_lastError;
+    DiagnosticsSnapshot m_diagnostics;
     bool m_needsAudioHandoff = false;
+    QString m_statusText;
+    QString m_menuBarSymbol;
+    bool m_needsSetup = false;
+    bool m_regularApplication = false;
 
-    // Services. The pairing service, the update controller, the stem controls, the audio
-    // keep-alive and the Bluetooth list join these with the lifecycle and devices work.
+    // Services.
+    PairingService m_pairing;
     HeadphoneMotionService m_motion;
     EventSynthesizer m_synth;
+    StemControlService m_stem;
+    AudioKeepAlive m_keepAlive;
+    AudioRouter m_router;
+    BluetoothService m_bluetooth;
     HotKeyManager m_hotKeys;
     ScreenGeometry m_screens;
+    UsageEvents m_usage;
+    // Read once: it does not change while the process runs.
+    std::string m_systemSummary;
 
     // Detectors.
     MotionDifferentiator m_differentiator;
@@ -257,7 +384,7 @@ private:
     bool m_shutDown = false;
     int m_tourStep = 0;
     // Installed by the menu-bar item; the only way the controller opens windows.
-    std::function<void(const std::string& windowId)> m_windowOpener;
+    WindowOpener m_windowOpener;
 
     // Callbacks left with services and the loop hold this weakly.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

@@ -19,7 +19,8 @@ namespace {
 constexpr std::uint64_t spaceFlags =
     KeyFlags::control | KeyFlags::numericPad | KeyFlags::secondaryFunction;
 
-// The design's virtual key codes; the input backend maps them to the local shortcut.
+// macOS virtual key codes, as the input port takes them; its backend maps each to the local
+// shortcut of the same meaning.
 namespace KeyCode {
 constexpr std::uint16_t digit5 = 23;
 constexpr std::uint16_t rightBracket = 30;

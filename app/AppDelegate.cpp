@@ -21,8 +21,7 @@ namespace {
 AppDelegate::AppDelegate(AppController& controller, Seams seams, QObject* parent)
     : QObject(parent), m_controller(controller), m_seams(std::move(seams)) {
     if (QCoreApplication* app = QCoreApplication::instance()) {
-        connect(app, &QCoreApplication::aboutToQuit, this,
-                &AppDelegate::applicationWillTerminate);
+        connect(app, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
     }
 }
 

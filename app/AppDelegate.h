@@ -3,7 +3,6 @@
 #include "app/AppServices.h"
 
 #include <QObject>
-
 #include <functional>
 #include <string_view>
 
@@ -23,8 +22,7 @@ public:
         // Records a usage event; the telemetry service decides whether it is sent. Give it the
         // same sink as the controller's, so the launch event keeps its place before the
         // controller's own events.
-        std::function<void(std::string_view event, const UsageProperties& properties)>
-            recordUsage;
+        std::function<void(std::string_view event, const UsageProperties& properties)> recordUsage;
         // The tour-snapshot aid; does nothing unless its environment variable is set.
         std::function<void()> runSnapshotAid;
         // The probe-points aid; likewise.

@@ -1,12 +1,26 @@
 #pragma once
 
+#include "app/ApplicationWindows.h"
 #include "app/ClickProbe.h"
 #include "app/Overlays.h"
 #include "app/Platform/AccessibilityTrust.h"
+#include "app/Platform/AudioEngine.h"
+#include "app/Platform/AudioHardware.h"
+#include "app/Platform/BluetoothDevices.h"
+#include "app/Platform/BluetoothPairingStack.h"
 #include "app/Platform/Displays.h"
 #include "app/Platform/HeadphoneMotionManager.h"
 #include "app/Platform/HotKeyEventManager.h"
 #include "app/Platform/InputEvents.h"
+#include "app/Platform/LoginItem.h"
+#include "app/Platform/NowPlayingInfoCenter.h"
+#include "app/Platform/PreferencesStore.h"
+#include "app/Platform/RemoteCommandCenter.h"
+#include "app/Platform/SleepNotifier.h"
+#include "app/Platform/SystemInfo.h"
+#include "app/Platform/SystemSettings.h"
+#include "app/UpdateControl.h"
+#include "app/UsageEvents.h"
 #include "core/AppSettings.h"
 
 #include <chrono>
@@ -19,13 +33,14 @@
 
 namespace hovrin {
 
-// Properties of one usage event, in the order given.
-using UsageProperties = std::vector<std::pair<std::string, std::string>>;
-
 // Everything the controller talks to, handed over whole: the controller owns it for its life and
 // builds its services on it. The application fills it with the platform's backends
 // (makeLinuxServices), the tests with simulated ones.
 struct AppServices {
+    // What the ports below are built on (a bus client, a sound-server connection), released
+    // only after every port.
+    std::vector<std::shared_ptr<void>> backing;
+
     std::unique_ptr<InputEvents> input;
     std::unique_ptr<Displays> displays;
     std::unique_ptr<HeadphoneMotionManager> motion;
@@ -34,16 +49,39 @@ struct AppServices {
     std::unique_ptr<ClickProbe> probe;
     std::unique_ptr<Overlays> overlays;
 
+    // These may be left empty: each then gets a stand-in that keeps to itself (an in-memory
+    // store, no paired devices, no sound outputs, nothing to open), so a desktop that lacks one
+    // still runs.
+    std::unique_ptr<PreferencesStore> preferences;
+    std::unique_ptr<SystemInfo> systemInfo;
+    std::unique_ptr<LoginItem> loginItem;
+    std::unique_ptr<SleepNotifier> sleep;
+    std::unique_ptr<SystemSettings> systemSettings;
+    std::unique_ptr<BluetoothDevices> bluetooth;
+    std::unique_ptr<BluetoothPairingStack> pairingStack;
+    std::unique_ptr<AudioEngine> audioEngine;
+    std::unique_ptr<AudioHardware> audioHardware;
+    // One media player usually serves both.
+    std::shared_ptr<RemoteCommandCenter> remoteCommands;
+    std::shared_ptr<NowPlayingInfoCenter> nowPlaying;
+    std::unique_ptr<ApplicationWindows> windows;
+    // The self-updater; the base does nothing.
+    std::unique_ptr<UpdateControl> updates;
+    // Puts text on the clipboard (the copyable diagnostics).
+    std::function<void(const std::string& text)> copyText;
+
     // The date stamped on each TriggerEvent.
     std::function<std::chrono::system_clock::time_point()> wallClock = [] {
         return std::chrono::system_clock::now();
     };
-    // Usage analytics: every event goes here; the telemetry service decides whether it leaves
-    // the machine. Empty records nothing.
+    // Usage analytics: a sender that takes each event at once (tests, a synchronous client).
+    // Empty records nothing. An asynchronous client installs its sender on the controller's
+    // usageEvents() instead, which keeps events in order while one is being sent.
     std::function<void(std::string_view event, const UsageProperties& properties)> recordUsage;
 
-    // The settings document and tour step the controller starts with, until it reads them from
-    // the preferences store itself.
+    // The settings document when the store holds none (or holds one that cannot be read); the
+    // defaults unless a caller sets it. Without `preferences`, the in-memory store starts with
+    // `tourStep`.
     AppSettings settings;
     int tourStep = 0;
 };

@@ -4,15 +4,31 @@
 #include "app/Overlay/HUDController.h"
 #include "app/Platform/MainLoop.h"
 #include "app/Platform/linux/AtspiAccessibility.h"
+#include "app/Platform/linux/BluezClient.h"
+#include "app/Platform/linux/BluezDevices.h"
+#include "app/Platform/linux/BluezPairingStack.h"
+#include "app/Platform/linux/DesktopSystemSettings.h"
+#include "app/Platform/linux/JsonFilePreferences.h"
+#include "app/Platform/linux/LinuxSystemInfo.h"
+#include "app/Platform/linux/LogindSleepNotifier.h"
 #include "app/Platform/linux/MotionSourceFactory.h"
+#include "app/Platform/linux/MprisPlayer.h"
+#include "app/Platform/linux/PulseAudioEngine.h"
+#include "app/Platform/linux/PulseAudioHardware.h"
+#include "app/Platform/linux/PulseConnection.h"
 #include "app/Platform/linux/X11Backends.h"
 #include "app/Platform/linux/X11HotKeyEventManager.h"
 #include "app/Platform/linux/X11OwnWindows.h"
 #include "app/Platform/linux/XFixesCursor.h"
+#include "app/Platform/linux/XdgAutostartLoginItem.h"
 #include "app/Services/ClickableProbe.h"
 #include "app/Services/Diagnostics.h"
 
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QGuiApplication>
 #include <QString>
+#include <QWindow>
 #include <limits>
 #include <memory>
 #include <string>
@@ -127,6 +143,73 @@ private:
     CursorOverlayController m_cursor;
 };
 
+// Our windows are Qt's top-level windows; the window manager decides what "to the front" means.
+class QtApplicationWindows : public ApplicationWindows {
+public:
+    std::vector<OwnWindow> windows() const override {
+        std::vector<OwnWindow> list;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            list.push_back({window->title().toStdString(), window->isVisible()});
+        }
+        return list;
+    }
+    void raise(std::string_view title) override {
+        const QString wanted = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->title() == wanted) {
+                window->raise();
+                window->requestActivate();
+                return;
+            }
+        }
+    }
+    void activate() override {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible() && !window->title().isEmpty() &&
+                window->type() != Qt::ToolTip && window->type() != Qt::Popup) {
+                window->raise();
+                window->requestActivate();
+            }
+        }
+    }
+};
+
+// The sound server, the session's media-player bus and BlueZ may each be missing; each part
+// then stays with the controller's idle stand-in.
+void addDeviceServices(MainLoop& loop, AppServices& services) {
+    const Logger& log = Diagnostics::log();
+
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (session.isConnected()) {
+        auto player = std::make_shared<MprisPlayer>(session);
+        services.remoteCommands = player;
+        services.nowPlaying = player;
+    } else {
+        log.error("No stem controls: no session bus (" +
+                  session.lastError().message().toStdString() + ")");
+    }
+
+    // Connects in the background and retries while no sound server answers; until then the
+    // keep-alive reports it cannot start and no outputs are listed.
+    auto pulse = std::make_shared<PulseConnection>(PulseConnection::Options{"Hovrin", {}, 1.0, 30.0});
+    services.audioEngine = std::make_unique<PulseAudioEngine>(loop, pulse, "Hovrin keep-alive");
+    services.audioHardware = std::make_unique<PulseAudioHardware>(pulse);
+    services.backing.push_back(pulse);
+
+    QDBusConnection system = BluezClient::defaultBus();
+    if (system.isConnected()) {
+        auto bluez = std::make_shared<BluezClient>(system);
+        services.bluetooth = std::make_unique<BluezDevices>(*bluez);
+        services.pairingStack = std::make_unique<BluezPairingStack>(*bluez);
+        services.backing.push_back(bluez);
+    } else {
+        log.error("No Bluetooth devices: no system bus (" +
+                  system.lastError().message().toStdString() + ")");
+    }
+    // Without a system bus or logind it logs once and sends no notices.
+    services.sleep = std::make_unique<LogindSleepNotifier>(loop);
+}
+
 std::unique_ptr<ClickProbe> makeProbe(MainLoop& loop) {
     std::string error;
     auto windows = X11OwnWindows::open({}, error);
@@ -167,6 +250,20 @@ AppServices makeLinuxServices(MainLoop& loop) {
 
     services.probe = makeProbe(loop);
     services.overlays = std::make_unique<QtOverlays>(loop);
+
+    services.preferences = std::make_unique<JsonFilePreferences>();
+    services.systemInfo = std::make_unique<LinuxSystemInfo>();
+    if (auto loginItem = XdgAutostartLoginItem::forThisProcess()) {
+        services.loginItem = std::move(loginItem);
+    }
+    services.systemSettings = std::make_unique<DesktopSystemSettings>();
+    addDeviceServices(loop, services);
+    services.windows = std::make_unique<QtApplicationWindows>();
+    services.copyText = [](const std::string& text) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            clipboard->setText(QString::fromStdString(text));
+        }
+    };
     return services;
 }
 

@@ -21,7 +21,6 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -122,15 +121,9 @@ void HovrinApp::launch() {
         openWindow(QStringLiteral("tour"));
     }
 
-    QPointer<AppDelegate> delegate(&m_delegate);
-    QMetaObject::invokeMethod(
-        &m_delegate,
-        [delegate] {
-            if (delegate) {
-                delegate->applicationDidFinishLaunching();
-            }
-        },
-        Qt::QueuedConnection);
+    // Dropped unread if we are gone before the loop turns.
+    QMetaObject::invokeMethod(&m_delegate, &AppDelegate::applicationDidFinishLaunching,
+                              Qt::QueuedConnection);
 }
 
 bool HovrinApp::openWindow(const QString& id) {
@@ -142,8 +135,9 @@ bool HovrinApp::openWindow(const QString& id) {
     QQuickWindow* window = m_windows[id];
     const bool first = window == nullptr;
     if (first) {
-        window = createWindow(fromView(scene->file), {{"title", fromView(scene->title)},
-                                                      {"menu", QVariant::fromValue(m_model.get())}});
+        window =
+            createWindow(fromView(scene->file), {{"title", fromView(scene->title)},
+                                                 {"menu", QVariant::fromValue(m_model.get())}});
         if (!window) {
             m_windows.erase(id);
             return false;
@@ -195,7 +189,9 @@ void HovrinApp::quit() {
 
 QQuickWindow* HovrinApp::createWindow(const QString& file, const QVariantMap& properties) {
     QQmlComponent component(m_engine.get(), QUrl(QString::fromLatin1(viewsBase) + file));
-    QObject* object = component.createWithInitialProperties(properties);
+    // Creating from a component that failed to load crashes Qt 6.4; it must be ready first.
+    QObject* object =
+        component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
     auto* window = qobject_cast<QQuickWindow*>(object);
     if (!window) {
         delete object;
@@ -210,10 +206,10 @@ QQuickWindow* HovrinApp::createWindow(const QString& file, const QVariantMap& pr
 
 void HovrinApp::createMenuPanel(bool standalone) {
     m_panelStandalone = standalone;
-    m_panel = createWindow(QStringLiteral("MenuPanel.qml"),
-                           {{"menu", QVariant::fromValue(m_model.get())},
-                            {"standalone", standalone},
-                            {"title", fromView(fallbackPanelTitle)}});
+    m_panel =
+        createWindow(QStringLiteral("MenuPanel.qml"), {{"menu", QVariant::fromValue(m_model.get())},
+                                                       {"standalone", standalone},
+                                                       {"title", fromView(fallbackPanelTitle)}});
     if (!m_panel) {
         return;
     }

@@ -7,7 +7,6 @@
 #include <QRect>
 #include <QString>
 #include <QVariantMap>
-
 #include <array>
 #include <map>
 #include <memory>

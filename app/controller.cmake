@@ -4,10 +4,14 @@ add_library(hovrin_controller STATIC
     AppController.cpp
     AppController.h
     AppControllerActions.cpp
+    AppControllerDevices.cpp
     AppControllerFrame.cpp
     AppControllerMotion.cpp
     AppServices.h
+    ApplicationWindows.h
     ClickProbe.h
+    DiagnosticsSnapshot.cpp
+    DiagnosticsSnapshot.h
     LiveReadout.h
     Overlays.h
     Platform/AccessibilityTrust.h
@@ -17,10 +21,14 @@ add_library(hovrin_controller STATIC
     ScrollAccumulator.cpp
     TrackingMode.h
     TriggerEvent.h
+    UpdateControl.h
+    UsageEvents.cpp
+    UsageEvents.h
 )
 set_target_properties(hovrin_controller PROPERTIES AUTOMOC ON)
 target_link_libraries(hovrin_controller PUBLIC hovrin_input hovrin_motion hovrin_hotkeys
-                                               hovrin_bluetooth hovrin_platform_base hovrin_core
+                                               hovrin_bluetooth hovrin_stem hovrin_audio
+                                               hovrin_system hovrin_platform_base hovrin_core
                                                Qt6::Core)
 target_compile_definitions(hovrin_controller PUBLIC QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_controller)
@@ -31,6 +39,9 @@ add_library(hovrin_controller_linux STATIC AppServicesLinux.cpp)
 # Widgets is public: whoever uses it needs a QApplication for the overlays.
 target_link_libraries(hovrin_controller_linux PUBLIC hovrin_controller Qt6::Widgets
                                               PRIVATE hovrin_x11 hovrin_motion_linux
+                                                      hovrin_system_linux hovrin_audio_linux
+                                                      hovrin_bluetooth_linux hovrin_stem_linux
+                                                      hovrin_qt_loop Qt6::DBus Qt6::Gui
                                                       hovrin_hotkeys_x11 hovrin_probe_linux
                                                       hovrin_overlay)
 hovrin_warnings(hovrin_controller_linux)

@@ -57,15 +57,8 @@ set_source_files_properties(${hovrin_shell_sources} PROPERTIES COMPILE_OPTIONS -
 # The generated type registration includes the headers by their bare names.
 target_include_directories(hovrin_shell PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Views)
 
-# The symbol icons have a library of their own once the icon set is in; until then the
-# overlays carry SymbolIcon.cpp.
-if(TARGET hovrin_symbols)
-    set(hovrin_shell_symbols hovrin_symbols)
-else()
-    set(hovrin_shell_symbols hovrin_overlay)
-endif()
 # HovrinApp.cpp imports the module's static plugin, which links the module back.
-target_link_libraries(hovrin_shell PUBLIC hovrin_controller ${hovrin_shell_symbols} Qt6::Widgets
+target_link_libraries(hovrin_shell PUBLIC hovrin_controller hovrin_symbols Qt6::Widgets
                                           Qt6::Quick Qt6::Qml Qt6::QuickControls2 hovrin_shellplugin)
 target_compile_definitions(hovrin_shell PUBLIC QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_shell)

@@ -23,7 +23,7 @@ struct Server {
     std::string error;
 
     Server() {
-        if (test::XvfbServer::onPath("Xvfb")) {
+        if (test::onPath("Xvfb")) {
             xvfb = test::XvfbServer::start(error);
             if (xvfb) {
                 displayName = xvfb->displayName();

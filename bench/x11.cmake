@@ -8,11 +8,5 @@ target_include_directories(hovrin_bench_x11 PRIVATE ${PROJECT_SOURCE_DIR}/tests/
 target_link_libraries(hovrin_bench_x11 PRIVATE hovrin_x11 benchmark::benchmark)
 hovrin_warnings(hovrin_bench_x11)
 
-if(HOVRIN_BUILD_TESTS)
-    # Proves the binary runs and every batch ended where its last move went; timings are not
-    # compared.
-    add_test(NAME bench_x11_smoke COMMAND hovrin_bench_x11 --benchmark_min_time=0.01)
-    set_tests_properties(bench_x11_smoke PROPERTIES
-        LABELS bench
-        FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
-endif()
+# Every batch must end where its last move went.
+hovrin_bench_smoke(bench_x11_smoke hovrin_bench_x11)

@@ -1,20 +1,19 @@
 #include "core/PointerAction.h"
 
+#include "core/detail/NameTable.h"
+
 namespace hovrin::PointerActions {
 
 using enum PointerAction;
 
 const std::array<PointerAction, count> allCases{
-    none,       leftClick,     rightClick, doubleClick,   middleClick, toggleDrag,
-    toggleScrollMode, toggleTracking, recenter, missionControl, appWindows, previousSpace,
-    nextSpace,  back,          forward,    screenshot};
+    none,        leftClick,      rightClick,       doubleClick,
+    middleClick, toggleDrag,     toggleScrollMode, toggleTracking,
+    recenter,    missionControl, appWindows,       previousSpace,
+    nextSpace,   back,           forward,          screenshot};
 
 namespace {
-struct Row {
-    std::string_view raw;
-    std::string_view displayName;
-};
-constexpr std::array<Row, count> rows{{
+constexpr detail::NameTable<PointerAction, count> names{{{
     {"none", "Do nothing"},
     {"leftClick", "Left click"},
     {"rightClick", "Right click"},
@@ -31,16 +30,14 @@ constexpr std::array<Row, count> rows{{
     {"back", "Back (⌘[)"},
     {"forward", "Forward (⌘])"},
     {"screenshot", "Screenshot tool"},
-}};
-const Row& row(PointerAction a) { return rows[static_cast<std::size_t>(a)]; }
+}}};
 
 constexpr std::array<PointerAction, 1> noAction{none};
 constexpr std::array<PointerAction, 5> mouse{leftClick, rightClick, doubleClick, middleClick,
                                              toggleDrag};
 constexpr std::array<PointerAction, 3> hovrin{toggleScrollMode, toggleTracking, recenter};
-constexpr std::array<PointerAction, 7> system{missionControl, appWindows, previousSpace,
-                                              nextSpace,      back,       forward,
-                                              screenshot};
+constexpr std::array<PointerAction, 7> system{missionControl, appWindows, previousSpace, nextSpace,
+                                              back,           forward,    screenshot};
 } // namespace
 
 const std::array<PointerActionGroup, 4> groups{{
@@ -50,16 +47,18 @@ const std::array<PointerActionGroup, 4> groups{{
     {"System", system},
 }};
 
-std::string_view rawValue(PointerAction a) { return row(a).raw; }
-std::string_view displayName(PointerAction a) { return row(a).displayName; }
-
+std::string_view rawValue(PointerAction a) {
+    return names.raw(a);
+}
+std::string_view displayName(PointerAction a) {
+    return names.displayName(a);
+}
 std::optional<PointerAction> fromRawValue(std::string_view raw) {
-    for (PointerAction a : allCases)
-        if (rawValue(a) == raw)
-            return a;
-    return std::nullopt;
+    return names.fromRaw(raw);
 }
 
-bool isClick(PointerAction a) { return a >= leftClick && a <= toggleDrag; }
+bool isClick(PointerAction a) {
+    return a >= leftClick && a <= toggleDrag;
+}
 
 } // namespace hovrin::PointerActions

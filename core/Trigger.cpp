@@ -1,13 +1,11 @@
 #include "core/Trigger.h"
 
+#include "core/detail/NameTable.h"
+
 namespace hovrin::Triggers {
 
 namespace {
-struct Row {
-    std::string_view raw;
-    std::string_view displayName;
-};
-constexpr std::array<Row, count> rows{{
+constexpr detail::NameTable<Trigger, count> names{{{
     {"stemSingle", "Press stem once"},
     {"stemDouble", "Press stem twice"},
     {"stemTriple", "Press stem three times"},
@@ -16,18 +14,17 @@ constexpr std::array<Row, count> rows{{
     {"tiltLeft", "Tilt head left"},
     {"tiltRight", "Tilt head right"},
     {"dwell", "Hover (rest the pointer)"},
-}};
-const Row& row(Trigger t) { return rows[static_cast<std::size_t>(t)]; }
+}}};
 } // namespace
 
-std::string_view rawValue(Trigger t) { return row(t).raw; }
-std::string_view displayName(Trigger t) { return row(t).displayName; }
-
+std::string_view rawValue(Trigger t) {
+    return names.raw(t);
+}
+std::string_view displayName(Trigger t) {
+    return names.displayName(t);
+}
 std::optional<Trigger> fromRawValue(std::string_view raw) {
-    for (Trigger t : allCases)
-        if (rawValue(t) == raw)
-            return t;
-    return std::nullopt;
+    return names.fromRaw(raw);
 }
 
 bool isStem(Trigger t) {

@@ -13,7 +13,6 @@ add_library(hovrin_motion_linux STATIC
     Platform/linux/MotionSourceFactory.cpp
     Platform/linux/NoMotionSource.h
     Platform/linux/ReplayMotionSource.cpp
-    Platform/linux/TraceFile.cpp
     Platform/linux/UdpMotionSource.cpp
 )
 target_link_libraries(hovrin_motion_linux PUBLIC hovrin_motion PRIVATE Threads::Threads)

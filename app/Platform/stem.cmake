@@ -4,6 +4,7 @@
 add_library(hovrin_stem STATIC
     Platform/NowPlayingInfoCenter.h
     Platform/RemoteCommandCenter.h
+    Platform/RemoteCommandTable.cpp
     Platform/sim/RecordingNowPlayingInfoCenter.cpp
     Platform/sim/SimulatedRemoteCommandCenter.cpp
     Services/StemControlService.cpp

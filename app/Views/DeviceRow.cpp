@@ -5,8 +5,7 @@
 namespace hovrin {
 
 DeviceRow DeviceRow::choose(const std::vector<HeadphoneDevice>& paired,
-                            const std::optional<std::string>& busyDeviceId,
-                            bool motionStreaming) {
+                            const std::optional<std::string>& busyDeviceId, bool motionStreaming) {
     DeviceRow row;
     const auto connected = std::find_if(paired.begin(), paired.end(),
                                         [](const HeadphoneDevice& d) { return d.isConnected; });

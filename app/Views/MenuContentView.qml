@@ -28,9 +28,10 @@ Pane {
     readonly property color accent: palette.highlight
     readonly property int captionSize: 11
 
-    function call(name, ...args) {
+    // Calls an operation of the controller that takes no arguments, if it has it yet.
+    function call(name) {
         if (typeof controller[name] === "function")
-            controller[name](...args);
+            controller[name]();
     }
 
     width: 310
@@ -68,6 +69,9 @@ Pane {
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
+            }
+            Item {
+                Layout.fillWidth: true
             }
             Rectangle {
                 objectName: "statusDot"
@@ -201,6 +205,9 @@ Pane {
                     font.pixelSize: root.captionSize
                     color: root.secondary
                 }
+            }
+            Item {
+                Layout.fillWidth: true
             }
             Switch {
                 id: trackingSwitch

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 
 namespace hovrin {
@@ -22,7 +21,8 @@ class MenuModel : public QObject {
     QML_UNCREATABLE("The application makes the one menu model.")
     Q_PROPERTY(QObject* controller READ controller CONSTANT FINAL)
     Q_PROPERTY(QObject* updates READ updates NOTIFY updatesChanged FINAL)
-    Q_PROPERTY(double sensitivity READ sensitivity WRITE setSensitivity NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(
+        double sensitivity READ sensitivity WRITE setSensitivity NOTIFY settingsChanged FINAL)
     Q_PROPERTY(QString speedText READ speedText NOTIFY settingsChanged FINAL)
     Q_PROPERTY(double minimumSensitivity READ minimumSensitivity CONSTANT FINAL)
     Q_PROPERTY(double maximumSensitivity READ maximumSensitivity CONSTANT FINAL)

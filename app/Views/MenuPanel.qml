@@ -20,7 +20,7 @@ Window {
     maximumHeight: height
 
     // Every opening brings the headphone row up to date.
-    onVisibleChanged: if (visible) menu.refreshDevices()
+    onVisibleChanged: if (visible) Qt.callLater(() => menu.refreshDevices())
     // Without a tray this window is the only way back in: closing it only sets it aside.
     onClosing: close => {
         if (standalone) {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 
 // A symbol of the icon set, tinted, `side` points square.
 Image {
@@ -10,8 +11,8 @@ Image {
 
     width: side
     height: side
-    implicitWidth: side
-    implicitHeight: side
+    Layout.preferredWidth: side
+    Layout.preferredHeight: side
     fillMode: Image.PreserveAspectFit
     sourceSize.width: Math.ceil(side * Screen.devicePixelRatio)
     sourceSize.height: Math.ceil(side * Screen.devicePixelRatio)

@@ -2,12 +2,13 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# Its own main(): QtDBus needs a QCoreApplication.
+# QtDBus needs a QCoreApplication, which hovrin_test_qt_main makes.
 add_executable(hovrin_bluetooth_platform_tests
     bluetooth/BluezBackendTest.cpp
     bluetooth/BluezMock.cpp
+    stem/PrivateSessionBus.cpp
 )
 target_link_libraries(hovrin_bluetooth_platform_tests PRIVATE hovrin_bluetooth_linux hovrin_qt_loop
-                                                              GTest::gtest)
+                                                              hovrin_test_process hovrin_test_qt_main)
 hovrin_warnings(hovrin_bluetooth_platform_tests)
 gtest_discover_tests(hovrin_bluetooth_platform_tests PROPERTIES LABELS platform)

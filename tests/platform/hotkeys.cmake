@@ -15,7 +15,7 @@ add_executable(hovrin_platform_hotkeys_test
 )
 target_include_directories(hovrin_platform_hotkeys_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/x11)
 target_link_libraries(hovrin_platform_hotkeys_test PRIVATE hovrin_hotkeys_x11 PkgConfig::X11
-                                                        GTest::gtest_main)
+                                                        hovrin_test_process GTest::gtest_main)
 hovrin_warnings(hovrin_platform_hotkeys_test)
 # Each test starts its own server, so they may run in parallel.
 gtest_discover_tests(hovrin_platform_hotkeys_test PROPERTIES

@@ -6,9 +6,9 @@ include(GoogleTest)
 add_executable(hovrin_motion_platform_tests
     motion/MotionSourceFactoryTest.cpp
     motion/ReplayMotionSourceTest.cpp
-    motion/TraceFileTest.cpp
     motion/UdpMotionSourceTest.cpp
 )
-target_link_libraries(hovrin_motion_platform_tests PRIVATE hovrin_motion_linux GTest::gtest_main)
+target_link_libraries(hovrin_motion_platform_tests PRIVATE hovrin_motion_linux hovrin_test_process
+                                                           GTest::gtest_main)
 hovrin_warnings(hovrin_motion_platform_tests)
 gtest_discover_tests(hovrin_motion_platform_tests PROPERTIES LABELS platform)

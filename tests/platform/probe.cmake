@@ -13,7 +13,8 @@ add_executable(hovrin_platform_probe_test
 )
 # The tests build their own windows and cursors (Xlib, XFixes) and name AT-SPI roles.
 target_link_libraries(hovrin_platform_probe_test PRIVATE hovrin_probe_linux PkgConfig::X11
-                                                      PkgConfig::ATSPI GTest::gtest_main)
+                                                      PkgConfig::ATSPI hovrin_test_process
+                                                      GTest::gtest_main)
 hovrin_warnings(hovrin_platform_probe_test)
 gtest_discover_tests(hovrin_platform_probe_test PROPERTIES
     LABELS platform TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
@@ -33,12 +34,11 @@ endif()
 
 add_executable(hovrin_platform_atspi_test
     probe/AtspiProbeTest.cpp
-    probe/ChildProcess.cpp
     stem/PrivateSessionBus.cpp
     x11/XvfbServer.cpp
 )
 target_link_libraries(hovrin_platform_atspi_test PRIVATE hovrin_probe_linux PkgConfig::ATSPI
-                                                      GTest::gtest_main)
+                                                      hovrin_test_process GTest::gtest_main)
 target_compile_definitions(hovrin_platform_atspi_test PRIVATE
     HOVRIN_PROBE_TARGET_PATH="$<TARGET_FILE:hovrin_probe_target_window>"
     HOVRIN_ATSPI_BUS_LAUNCHER="${HOVRIN_ATSPI_BUS_LAUNCHER}")

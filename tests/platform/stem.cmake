@@ -7,10 +7,10 @@ add_executable(hovrin_stem_platform_tests
     stem/MprisPlayerTest.cpp
     stem/PrivateSessionBus.cpp
 )
-# Its own main(): the player and the loop need a QCoreApplication.
+# The player and the loop need a QCoreApplication, which hovrin_test_qt_main makes.
 set_target_properties(hovrin_stem_platform_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(hovrin_stem_platform_tests PRIVATE hovrin_stem_linux hovrin_qt_loop
-                                                         GTest::gtest)
+                                                         hovrin_test_process hovrin_test_qt_main)
 target_compile_definitions(hovrin_stem_platform_tests PRIVATE QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_stem_platform_tests)
 # Each test starts its own bus, so they may run in parallel.

@@ -17,7 +17,7 @@ add_executable(hovrin_platform_x11_test
     x11/XvfbServer.cpp
 )
 target_link_libraries(hovrin_platform_x11_test PRIVATE hovrin_x11 PkgConfig::HOVRIN_X11_TEST
-                                                    GTest::gtest_main)
+                                                    hovrin_test_process GTest::gtest_main)
 hovrin_warnings(hovrin_platform_x11_test)
 # Each test starts its own server, so they may run in parallel.
 gtest_discover_tests(hovrin_platform_x11_test PROPERTIES

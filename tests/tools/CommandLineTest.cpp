@@ -1,9 +1,9 @@
 // Arguments hovrin-trace and make-demo-trace refuse, and the help they give.
 
 #include "ProcessRunner.h"
-#include "ScratchDirectory.h"
 #include "ToolHarness.h"
 #include "ToolPaths.h"
+#include "support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // hovrin-trace gestures on the demo recording: the nod, shake and tilt it was made with come
 // out once each, at every sampling rate, and nothing else does.
 
-#include "ScratchDirectory.h"
 #include "ToolHarness.h"
 #include "ToolPaths.h"
+#include "support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -112,5 +112,19 @@ TEST(TraceTolerance, VariantsReadLikeThePlainTrace) {
     }
 }
 
+// A sample stamped earlier than the one before it is not a fault of the trace: the commands
+// feed samples in file order, as a device's stream would come.
+TEST(TraceTolerance, TimestampsGoingBackAreRead) {
+    const std::string trace = header + "0,0,0,0\n0.5,0,0,0\n0.25,0,0,0\n1,0,0,0\n";
+    for (const std::string subcommand : {"gestures", "pointer"}) {
+        SCOPED_TRACE(subcommand);
+        const ProcessResult r = runTrace({subcommand}, trace);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+    // The pointer still steps from the first timestamp to the last one at 120 frames a second.
+    EXPECT_EQ(jsonLines(runTrace({"pointer"}, trace).out).size(), 121u);
+}
+
 } // namespace
 } // namespace hovrin::test

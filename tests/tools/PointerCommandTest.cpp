@@ -1,10 +1,10 @@
 // hovrin-trace pointer: frames at the requested rate over the trace, each the displacement the
 // controller's differentiator, mapper and smoother would give.
 
-#include "ScratchDirectory.h"
 #include "ToolHarness.h"
 #include "core/DwellDetector.h"
 #include "core/Vec2.h"
+#include "support/ScratchDirectory.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

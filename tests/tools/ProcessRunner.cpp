@@ -1,43 +1,25 @@
 #include "ProcessRunner.h"
 
-#include "ScratchDirectory.h"
+#include "support/ChildProcess.h"
+#include "support/ScratchDirectory.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include <chrono>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace hovrin::test::ProcessRunner {
 
 namespace {
 
+// A run takes milliseconds; the bound only turns a hung tool into a failure with a message
+// before ctest's 60 s time-out ends the whole test.
+constexpr auto runTimeout = std::chrono::seconds(30);
+
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-class FileActions {
-public:
-    FileActions() { posix_spawn_file_actions_init(&m_actions); }
-    ~FileActions() { posix_spawn_file_actions_destroy(&m_actions); }
-    FileActions(const FileActions&) = delete;
-    FileActions& operator=(const FileActions&) = delete;
-
-    void open(int fd, const std::filesystem::path& path, int flags) {
-        if (posix_spawn_file_actions_addopen(&m_actions, fd, path.c_str(), flags, 0600) != 0)
-            throw std::runtime_error("posix_spawn_file_actions_addopen failed");
-    }
-    const posix_spawn_file_actions_t* get() const { return &m_actions; }
-
-private:
-    posix_spawn_file_actions_t m_actions;
-};
 
 } // namespace
 
@@ -45,38 +27,23 @@ ProcessResult run(const std::vector<std::string>& argv, std::string_view input) 
     if (argv.empty())
         throw std::invalid_argument("no program to run");
     const ScratchDirectory scratch;
-    const auto inPath = scratch.write("stdin", input);
-    const auto outPath = scratch.path() / "stdout";
-    const auto errPath = scratch.path() / "stderr";
+    ChildProcess::Options options;
+    options.input = scratch.write("stdin", input).string();
+    options.output = ChildProcess::Stream::file((scratch.path() / "stdout").string());
+    options.error = ChildProcess::Stream::file((scratch.path() / "stderr").string());
 
-    FileActions actions;
-    actions.open(0, inPath, O_RDONLY);
-    actions.open(1, outPath, O_WRONLY | O_CREAT | O_TRUNC);
-    actions.open(2, errPath, O_WRONLY | O_CREAT | O_TRUNC);
-
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
-    pid_t pid = 0;
-    if (const int error =
-            posix_spawn(&pid, argv[0].c_str(), actions.get(), nullptr, args.data(), environ);
-        error != 0)
-        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
-
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            throw std::runtime_error("waitpid failed: " + std::string(std::strerror(errno)));
+    std::string error;
+    const auto child = ChildProcess::spawn(argv, options, error);
+    if (!child)
+        throw std::runtime_error(error);
+    const std::optional<int> exitCode = child->wait(runTimeout);
+    if (!exitCode)
+        throw std::runtime_error(argv[0] + " did not finish within 30 s");
 
     ProcessResult result;
-    if (WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        result.exitCode = 128 + WTERMSIG(status);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
+    result.exitCode = *exitCode;
+    result.out = readFile(options.output.path);
+    result.err = readFile(options.error.path);
     return result;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/hovrin-trace/TraceReader.h"
+#include "core/TraceFormat.h"
 
 #include <ostream>
 #include <string_view>

@@ -1,11 +1,10 @@
 #include "tools/hovrin-trace/GesturesCommand.h"
 
 #include "core/GestureDetector.h"
+#include "tools/hovrin-trace/CommandInput.h"
 #include "tools/hovrin-trace/ErrorReport.h"
 #include "tools/hovrin-trace/ExitStatus.h"
 #include "tools/hovrin-trace/JsonNumber.h"
-#include "tools/hovrin-trace/SettingsLoader.h"
-#include "tools/hovrin-trace/TraceReader.h"
 
 #include <string>
 
@@ -29,18 +28,15 @@ void appendEvent(std::string& line, const GestureEvent& event) {
 
 int runGestures(const CommandLine& options, std::istream& in, std::ostream& out,
                 std::ostream& err) {
-    const auto settings = loadSettings(options.settingsPath);
-    if (const auto* error = std::get_if<SettingsError>(&settings))
-        return reportError(err, error->message);
-    const auto trace = readTrace(in);
-    if (const auto* error = std::get_if<TraceError>(&trace))
-        return reportError(err, *error);
+    const auto input = readCommandInput(options, in, err);
+    if (!input)
+        return exitBadInput;
 
-    const AppSettings& s = std::get<AppSettings>(settings);
+    const AppSettings& s = input->settings;
     const HeadGestureSet enabled = options.enabled.value_or(s.actions.enabledHeadGestures());
     GestureDetector detector(s.gestures);
     std::string line;
-    for (const MotionSample& sample : std::get<std::vector<MotionSample>>(trace)) {
+    for (const MotionSample& sample : input->samples) {
         if (const auto event = detector.process(sample, enabled)) {
             line.clear();
             appendEvent(line, *event);

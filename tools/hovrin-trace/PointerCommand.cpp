@@ -3,11 +3,10 @@
 #include "core/MotionDifferentiator.h"
 #include "core/PointerMapper.h"
 #include "core/PointerSmoother.h"
+#include "tools/hovrin-trace/CommandInput.h"
 #include "tools/hovrin-trace/ErrorReport.h"
 #include "tools/hovrin-trace/ExitStatus.h"
 #include "tools/hovrin-trace/JsonNumber.h"
-#include "tools/hovrin-trace/SettingsLoader.h"
-#include "tools/hovrin-trace/TraceReader.h"
 
 #include <cmath>
 #include <cstdint>
@@ -34,15 +33,12 @@ void appendFrame(std::string& line, double t, Vec2 d) {
 } // namespace
 
 int runPointer(const CommandLine& options, std::istream& in, std::ostream& out, std::ostream& err) {
-    const auto loaded = loadSettings(options.settingsPath);
-    if (const auto* error = std::get_if<SettingsError>(&loaded))
-        return reportError(err, error->message);
-    const auto trace = readTrace(in);
-    if (const auto* error = std::get_if<TraceError>(&trace))
-        return reportError(err, *error);
+    const auto input = readCommandInput(options, in, err);
+    if (!input)
+        return exitBadInput;
 
-    const PointerSettings& settings = std::get<AppSettings>(loaded).pointer;
-    const auto& samples = std::get<std::vector<MotionSample>>(trace);
+    const PointerSettings& settings = input->settings.pointer;
+    const auto& samples = input->samples;
     if (samples.empty())
         return finishOutput(out, err);
 

@@ -2,9 +2,9 @@
 
 #include "app/Platform/linux/NoMotionSource.h"
 #include "app/Platform/linux/ReplayMotionSource.h"
-#include "app/Platform/linux/TraceFile.h"
 #include "app/Platform/linux/UdpMotionSource.h"
 #include "app/Services/Diagnostics.h"
+#include "core/TraceFormat.h"
 
 #include <cerrno>
 #include <charconv>
@@ -116,7 +116,8 @@ std::unique_ptr<HeadphoneMotionManager> makeMotionSource(MainLoop& loop, std::st
         if (!text) {
             return none("cannot read the trace " + inQuotes(choice.path) + ": " + problem);
         }
-        TraceParseResult trace = parseTraceFile(*text);
+        // A replay keeps the trace's pace, which a timestamp going back would break.
+        TraceParseResult trace = parseTrace(*text, {.rejectBackwardTimestamps = true});
         if (trace.error) {
             return none("the trace " + inQuotes(choice.path) + " is not valid: line " +
                         std::to_string(trace.error->line) + ": " + trace.error->message);

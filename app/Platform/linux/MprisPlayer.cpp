@@ -10,7 +10,6 @@
 #include <QDBusPendingReply>
 #include <QMetaObject>
 #include <QStringList>
-#include <algorithm>
 #include <string>
 
 namespace hovrin {
@@ -61,35 +60,18 @@ MprisPlayer::~MprisPlayer() {
     }
 }
 
-MprisPlayer::Command& MprisPlayer::slot(RemoteCommand command) {
-    return m_commands.at(static_cast<std::size_t>(command));
-}
-
-const MprisPlayer::Command& MprisPlayer::slot(RemoteCommand command) const {
-    return m_commands.at(static_cast<std::size_t>(command));
-}
-
-bool MprisPlayer::hasTargets() const {
-    return std::any_of(m_commands.begin(), m_commands.end(),
-                       [](const Command& command) { return !command.targets.empty(); });
-}
-
 void MprisPlayer::setEnabled(RemoteCommand command, bool enabled) {
-    changeProperties([&] { slot(command).enabled = enabled; });
+    changeProperties([&] { m_commands.setEnabled(command, enabled); });
 }
 
 RemoteCommandTarget MprisPlayer::addTarget(RemoteCommand command, Handler handler) {
-    const RemoteCommandTarget target = m_nextTarget++;
-    slot(command).targets.emplace_back(target, std::move(handler));
+    const RemoteCommandTarget target = m_commands.add(command, std::move(handler));
     scheduleSettle();
     return target;
 }
 
 void MprisPlayer::removeTarget(RemoteCommand command, RemoteCommandTarget target) {
-    auto& targets = slot(command).targets;
-    targets.erase(std::remove_if(targets.begin(), targets.end(),
-                                 [&](const auto& entry) { return entry.first == target; }),
-                  targets.end());
+    m_commands.remove(command, target);
     scheduleSettle();
 }
 
@@ -102,13 +84,8 @@ void MprisPlayer::setPlaybackState(PlaybackState state) {
 }
 
 void MprisPlayer::dispatch(RemoteCommand command) {
-    const Command& entry = slot(command);
-    if (!entry.enabled) {
-        return;
-    }
     // A copy: a handler may remove targets while we walk them.
-    const auto targets = entry.targets;
-    for (const auto& [target, handler] : targets) {
+    for (const Handler& handler : m_commands.handlersFor(command)) {
         if (handler) {
             handler();
         }
@@ -128,7 +105,7 @@ QVariantMap MprisPlayer::playerProperties() const {
         metadata.insert(QStringLiteral("mpris:trackid"),
                         QVariant::fromValue(QDBusObjectPath(noTrack)));
     }
-    const bool canToggle = slot(RemoteCommand::togglePlayPause).enabled;
+    const bool canToggle = m_commands.isEnabled(RemoteCommand::togglePlayPause);
     return {
         {QStringLiteral("PlaybackStatus"), statusText(m_state)},
         {QStringLiteral("LoopStatus"), QStringLiteral("None")},
@@ -140,8 +117,8 @@ QVariantMap MprisPlayer::playerProperties() const {
         {QStringLiteral("Position"), qlonglong(0)},
         {QStringLiteral("MinimumRate"), 1.0},
         {QStringLiteral("MaximumRate"), 1.0},
-        {QStringLiteral("CanGoNext"), slot(RemoteCommand::nextTrack).enabled},
-        {QStringLiteral("CanGoPrevious"), slot(RemoteCommand::previousTrack).enabled},
+        {QStringLiteral("CanGoNext"), m_commands.isEnabled(RemoteCommand::nextTrack)},
+        {QStringLiteral("CanGoPrevious"), m_commands.isEnabled(RemoteCommand::previousTrack)},
         // Play, Pause and PlayPause all go to the toggle command.
         {QStringLiteral("CanPlay"), canToggle},
         {QStringLiteral("CanPause"), canToggle},
@@ -190,7 +167,7 @@ void MprisPlayer::scheduleSettle() {
 }
 
 void MprisPlayer::settle() {
-    const bool wanted = hasTargets();
+    const bool wanted = m_commands.targetCount() > 0;
     if (wanted && !m_onBus) {
         join();
     } else if (!wanted && m_onBus) {

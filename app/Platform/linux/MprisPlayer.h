@@ -2,15 +2,13 @@
 
 #include "app/Platform/NowPlayingInfoCenter.h"
 #include "app/Platform/RemoteCommandCenter.h"
+#include "app/Platform/RemoteCommandTable.h"
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
-#include <array>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace hovrin {
 
@@ -50,14 +48,6 @@ public:
     QVariantMap playerProperties() const;
 
 private:
-    struct Command {
-        bool enabled = false;
-        std::vector<std::pair<RemoteCommandTarget, Handler>> targets;
-    };
-
-    Command& slot(RemoteCommand command);
-    const Command& slot(RemoteCommand command) const;
-    bool hasTargets() const;
     // Applies `change` and announces the player properties it changed.
     template <typename Change> void changeProperties(Change&& change);
     void scheduleSettle();
@@ -66,8 +56,7 @@ private:
     void leave();
 
     QDBusConnection m_connection;
-    std::array<Command, 5> m_commands;
-    RemoteCommandTarget m_nextTarget = 1;
+    RemoteCommandTable m_commands;
     std::optional<NowPlayingInfo> m_info;
     PlaybackState m_state = PlaybackState::unknown;
     bool m_onBus = false;

@@ -44,42 +44,45 @@ void sinkInfo(pa_context*, const pa_sink_info* sink, int last, void* userdata) {
     }
 }
 
-} // namespace
-
-PulseAudioHardware::PulseAudioHardware(std::shared_ptr<PulseConnection> connection, double timeout)
-    : m_connection(std::move(connection)), m_timeout(timeout) {}
-
-std::optional<std::vector<AudioDeviceRecord>> PulseAudioHardware::outputDevices() {
-    PulseConnection::Lock lock(*m_connection);
-    pa_context* context = m_connection->readyContext(m_timeout);
+// Runs the sink-info query `start` begins, waiting at most `timeout` seconds; the sinks, or
+// nothing without a connection, after the time-out or on an error.
+template <typename Start>
+std::optional<std::vector<AudioDeviceRecord>> querySinks(PulseConnection& connection,
+                                                         double timeout, Start start) {
+    PulseConnection::Lock lock(connection);
+    pa_context* context = connection.readyContext(timeout);
     if (!context) {
         return std::nullopt;
     }
-    SinkQuery query{m_connection.get(), {}, false, false};
-    const bool done = m_connection->complete(
-        pa_context_get_sink_info_list(context, sinkInfo, &query), [&] { return query.done; },
-        m_timeout);
+    SinkQuery query{&connection, {}, false, false};
+    const bool done = connection.complete(
+        start(context, &query), [&] { return query.done; }, timeout);
     if (!done || query.failed) {
         return std::nullopt;
     }
     return std::move(query.sinks);
 }
 
+} // namespace
+
+PulseAudioHardware::PulseAudioHardware(std::shared_ptr<PulseConnection> connection, double timeout)
+    : m_connection(std::move(connection)), m_timeout(timeout) {}
+
+std::optional<std::vector<AudioDeviceRecord>> PulseAudioHardware::outputDevices() {
+    return querySinks(*m_connection, m_timeout, [](pa_context* context, SinkQuery* query) {
+        return pa_context_get_sink_info_list(context, sinkInfo, query);
+    });
+}
+
 std::optional<AudioDeviceRecord> PulseAudioHardware::device(const std::string& id) {
-    PulseConnection::Lock lock(*m_connection);
-    pa_context* context = m_connection->readyContext(m_timeout);
-    if (!context) {
-        return std::nullopt;
-    }
-    SinkQuery query{m_connection.get(), {}, false, false};
     // An unknown name ends the query with an error rather than an empty answer.
-    const bool done = m_connection->complete(
-        pa_context_get_sink_info_by_name(context, id.c_str(), sinkInfo, &query),
-        [&] { return query.done; }, m_timeout);
-    if (!done || query.failed || query.sinks.empty()) {
+    auto sinks = querySinks(*m_connection, m_timeout, [&id](pa_context* context, SinkQuery* query) {
+        return pa_context_get_sink_info_by_name(context, id.c_str(), sinkInfo, query);
+    });
+    if (!sinks || sinks->empty()) {
         return std::nullopt;
     }
-    return std::move(query.sinks.front());
+    return std::move(sinks->front());
 }
 
 std::optional<std::string> PulseAudioHardware::defaultOutputId() {

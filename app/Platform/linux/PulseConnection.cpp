@@ -74,13 +74,7 @@ PulseConnection::~PulseConnection() {
             api->time_free(m_retryTimer);
             m_retryTimer = nullptr;
         }
-        if (m_context) {
-            pa_context_set_state_callback(m_context, nullptr, nullptr);
-            pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
-            m_context = nullptr;
-        }
+        dropContext();
     }
     pa_threaded_mainloop_stop(m_mainloop);
     pa_threaded_mainloop_free(m_mainloop);
@@ -201,15 +195,19 @@ void PulseConnection::retryDue() {
     if (m_state == State::closed) {
         return;
     }
-    if (m_context) {
-        // Streams still holding the old context keep their own reference to it.
-        pa_context_set_state_callback(m_context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
-        m_context = nullptr;
-    }
+    dropContext();
     connect();
+}
+
+void PulseConnection::dropContext() {
+    if (!m_context) {
+        return;
+    }
+    pa_context_set_state_callback(m_context, nullptr, nullptr);
+    pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+    pa_context_disconnect(m_context);
+    pa_context_unref(m_context);
+    m_context = nullptr;
 }
 
 void PulseConnection::subscriptionEvent(std::uint32_t type, std::uint32_t index) {

@@ -83,6 +83,9 @@ private:
     enum class State { connecting, ready, waitingToRetry, closed };
 
     void connect();
+    // Disconnects the context and lets it go; its callbacks are cleared first, so none comes
+    // for it any more. Streams still holding it keep their own reference.
+    void dropContext();
     void failed(const std::string& reason);
     void retryDue();
     void stateChanged();

@@ -22,6 +22,17 @@ std::vector<std::string> CapturingLogSink::lines() const {
     return result;
 }
 
+std::vector<std::string> CapturingLogSink::lines(std::string_view category) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> result;
+    for (const auto& entry : m_entries) {
+        if (entry.category == category) {
+            result.push_back(entry.message);
+        }
+    }
+    return result;
+}
+
 bool CapturingLogSink::contains(std::string_view text) const {
     return count(text) > 0;
 }

@@ -24,6 +24,9 @@ public:
     std::vector<Entry> entries() const;
     // The messages alone, in the order written.
     std::vector<std::string> lines() const;
+    // The messages of one category, in the order written; "" gives the uncategorized ones the
+    // system log gets.
+    std::vector<std::string> lines(std::string_view category) const;
     // Whether any message contains `text`.
     bool contains(std::string_view text) const;
     // How many messages contain `text`.

@@ -1,7 +1,5 @@
 #include "app/Platform/sim/SimulatedRemoteCommandCenter.h"
 
-#include <algorithm>
-
 namespace hovrin {
 
 std::string_view SimulatedRemoteCommandCenter::commandName(RemoteCommand command) {
@@ -20,15 +18,6 @@ std::string_view SimulatedRemoteCommandCenter::commandName(RemoteCommand command
     return "unknown";
 }
 
-SimulatedRemoteCommandCenter::Command& SimulatedRemoteCommandCenter::slot(RemoteCommand command) {
-    return m_commands.at(static_cast<std::size_t>(command));
-}
-
-const SimulatedRemoteCommandCenter::Command&
-SimulatedRemoteCommandCenter::slot(RemoteCommand command) const {
-    return m_commands.at(static_cast<std::size_t>(command));
-}
-
 void SimulatedRemoteCommandCenter::note(std::string_view what, RemoteCommand command,
                                         std::string_view suffix) {
     std::string line(what);
@@ -40,29 +29,24 @@ void SimulatedRemoteCommandCenter::note(std::string_view what, RemoteCommand com
 
 void SimulatedRemoteCommandCenter::setEnabled(RemoteCommand command, bool enabled) {
     std::lock_guard lock(m_mutex);
-    slot(command).enabled = enabled;
+    m_commands.setEnabled(command, enabled);
     note(enabled ? "enable" : "disable", command);
 }
 
 RemoteCommandTarget SimulatedRemoteCommandCenter::addTarget(RemoteCommand command,
                                                             Handler handler) {
     std::lock_guard lock(m_mutex);
-    const RemoteCommandTarget target = m_nextTarget++;
-    slot(command).targets.emplace_back(target, std::move(handler));
+    const RemoteCommandTarget target = m_commands.add(command, std::move(handler));
     note("add", command);
     return target;
 }
 
 void SimulatedRemoteCommandCenter::removeTarget(RemoteCommand command, RemoteCommandTarget target) {
     std::lock_guard lock(m_mutex);
-    auto& targets = slot(command).targets;
-    const auto found = std::find_if(targets.begin(), targets.end(),
-                                    [&](const auto& entry) { return entry.first == target; });
-    if (found == targets.end()) {
+    if (!m_commands.remove(command, target)) {
         note("remove", command, " (unknown)");
         return;
     }
-    targets.erase(found);
     note("remove", command);
 }
 
@@ -70,12 +54,7 @@ std::vector<RemoteCommandResult> SimulatedRemoteCommandCenter::press(RemoteComma
     std::vector<Handler> handlers;
     {
         std::lock_guard lock(m_mutex);
-        const Command& entry = slot(command);
-        if (entry.enabled) {
-            for (const auto& [target, handler] : entry.targets) {
-                handlers.push_back(handler);
-            }
-        }
+        handlers = m_commands.handlersFor(command);
     }
     // Called unlocked, so a handler may use the centre.
     std::vector<RemoteCommandResult> results;
@@ -87,21 +66,17 @@ std::vector<RemoteCommandResult> SimulatedRemoteCommandCenter::press(RemoteComma
 
 bool SimulatedRemoteCommandCenter::isEnabled(RemoteCommand command) const {
     std::lock_guard lock(m_mutex);
-    return slot(command).enabled;
+    return m_commands.isEnabled(command);
 }
 
 std::size_t SimulatedRemoteCommandCenter::targetCount(RemoteCommand command) const {
     std::lock_guard lock(m_mutex);
-    return slot(command).targets.size();
+    return m_commands.targetCount(command);
 }
 
 std::size_t SimulatedRemoteCommandCenter::targetCount() const {
     std::lock_guard lock(m_mutex);
-    std::size_t count = 0;
-    for (const Command& command : m_commands) {
-        count += command.targets.size();
-    }
-    return count;
+    return m_commands.targetCount();
 }
 
 std::vector<std::string> SimulatedRemoteCommandCenter::calls() const {

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "app/Platform/RemoteCommandCenter.h"
+#include "app/Platform/RemoteCommandTable.h"
 
-#include <array>
 #include <cstddef>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace hovrin {
@@ -38,18 +37,10 @@ public:
     static std::string_view commandName(RemoteCommand command);
 
 private:
-    struct Command {
-        bool enabled = false;
-        std::vector<std::pair<RemoteCommandTarget, Handler>> targets;
-    };
-
-    Command& slot(RemoteCommand command);
-    const Command& slot(RemoteCommand command) const;
     void note(std::string_view what, RemoteCommand command, std::string_view suffix = {});
 
     mutable std::mutex m_mutex;
-    std::array<Command, 5> m_commands;
-    RemoteCommandTarget m_nextTarget = 1;
+    RemoteCommandTable m_commands;
     std::vector<std::string> m_calls;
 };
 

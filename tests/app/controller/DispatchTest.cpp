@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <variant>
@@ -36,6 +37,11 @@ struct GateCase {
     // Mouse events posted.
     std::size_t mouseEvents = 0;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 using enum Trigger;
 using enum PointerAction;
@@ -148,6 +154,11 @@ struct KeyCase {
     const char* toast;
     const char* symbol;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KeyActions : public testing::TestWithParam<KeyCase> {};
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct DragCase {
     std::size_t ripples;
     TrackingMode mode = TrackingMode::pointer;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const DragCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DragEnds : public testing::TestWithParam<DragCase> {};
 

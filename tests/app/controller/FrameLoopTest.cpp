@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <variant>
 
 namespace hovrin::test {
@@ -69,6 +70,11 @@ struct StepCase {
     double gap; // since the previous frame; negative: the clock went back
     double expectedDt;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FrameStep : public testing::TestWithParam<StepCase> {};
 
@@ -135,6 +141,11 @@ struct ThresholdCase {
     bool posts;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const ThresholdCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SmallestStep : public testing::TestWithParam<ThresholdCase> {};
 
 TEST_P(SmallestStep, OnlyStepsLongerThanAHundredthOfAPointArePosted) {
@@ -167,6 +178,11 @@ struct AdoptionCase {
     double distance;
     bool adopted;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const AdoptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MouseAdoption : public testing::TestWithParam<AdoptionCase> {};
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
 #include <variant>
 
 namespace hovrin::test {
@@ -46,6 +47,11 @@ struct WheelCase {
     double pixels;
     std::int32_t expected;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const WheelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WheelAmount : public testing::TestWithParam<WheelCase> {};
 

@@ -7,6 +7,7 @@
 #include "app/Services/AudioKeepAlive.h"
 #include "app/Services/AudioRouter.h"
 #include "app/Services/Diagnostics.h"
+#include "support/ToolCheck.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -53,11 +54,9 @@ struct SinkInput {
 class PulseAudioBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!PulseServer::onPath("pulseaudio") || !PulseServer::onPath("pactl")) {
-            if (std::getenv("CI")) {
-                FAIL() << "pulseaudio and pactl are needed (packages pulseaudio, pulseaudio-utils)";
-            }
-            GTEST_SKIP() << "pulseaudio or pactl not installed; skipping the libpulse tests";
+        if (!test::onPath("pulseaudio") || !test::onPath("pactl")) {
+            HOVRIN_SKIP_OUTSIDE_CI(std::string("pulseaudio and pactl are needed (packages "
+                                               "pulseaudio, pulseaudio-utils)"));
         }
         std::string error;
         server = PulseServer::start(error);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "support/ChildProcess.h"
+#include "support/ScratchDirectory.h"
+
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace hovrin::test {
@@ -39,17 +41,16 @@ public:
     // Runs pactl against this server (at most 10 s); its output, or nothing when it failed.
     std::optional<std::string> pactl(const std::vector<std::string>& arguments) const;
 
-    // Whether `program` can be found on PATH.
-    static bool onPath(const std::string& program);
-
 private:
-    explicit PulseServer(std::string directory);
+    PulseServer();
     bool launch(std::string& error);
-    std::vector<std::string> environment() const;
+    // Both streams to `outputFile`, in an environment of this server's own.
+    ChildProcess::Options options(const std::string& outputFile) const;
 
+    ScratchDirectory m_scratch{"hovrin-pulse"};
     std::string m_directory;
     std::string m_address;
-    pid_t m_pid = -1;
+    std::unique_ptr<ChildProcess> m_server;
 };
 
 } // namespace hovrin::test

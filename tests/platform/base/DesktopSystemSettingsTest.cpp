@@ -1,5 +1,7 @@
 #include "app/Platform/linux/DesktopSystemSettings.h"
 
+#include "support/ScratchDirectory.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace hovrin {
 namespace {
@@ -18,17 +19,10 @@ namespace fs = std::filesystem;
 class FakeSettingsApp : public testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("hovrin-settings-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
         setenv("PATH", dir.c_str(), 1);
     }
-    void TearDown() override {
-        setenv("PATH", oldPath.c_str(), 1);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { setenv("PATH", oldPath.c_str(), 1); }
     void install(const std::string& name) {
         const fs::path script = dir / name;
         std::ofstream(script) << "#!/bin/sh\necho \"" << name << " $*\" > \""
@@ -45,7 +39,8 @@ protected:
         return line;
     }
 
-    fs::path dir;
+    test::ScratchDirectory scratch{"hovrin-settings"};
+    const fs::path dir = scratch.path();
     std::string oldPath;
 };
 

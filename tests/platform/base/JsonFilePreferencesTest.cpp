@@ -2,6 +2,7 @@
 
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Services/Diagnostics.h"
+#include "support/ScratchDirectory.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -40,19 +41,11 @@ unsigned modeOf(const fs::path& path) {
 class JsonFilePreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "hovrin-prefs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        m_dir = m_root / "config" / "hovrin";
+        m_dir = m_scratch.path() / "config" / "hovrin";
         m_file = m_dir / "preferences.json";
         m_previousSink = Diagnostics::setSink(m_log);
     }
-    void TearDown() override {
-        Diagnostics::setSink(m_previousSink);
-        std::error_code ignored;
-        fs::permissions(m_root, fs::perms::owner_all, ignored);
-        fs::remove_all(m_root, ignored);
-    }
+    void TearDown() override { Diagnostics::setSink(m_previousSink); }
 
     // Every name in the directory, sorted.
     std::vector<std::string> listing() const {
@@ -64,7 +57,7 @@ protected:
         return names;
     }
 
-    fs::path m_root;
+    test::ScratchDirectory m_scratch{"hovrin-prefs"};
     fs::path m_dir;
     fs::path m_file;
     std::shared_ptr<CapturingLogSink> m_log = std::make_shared<CapturingLogSink>();
@@ -253,7 +246,7 @@ TEST_F(JsonFilePreferencesTest, InvalidUtf8IsWrittenAsReplacementRatherThanThrow
 
 TEST_F(JsonFilePreferencesTest, SymbolicLinkStaysALinkAndItsTargetIsUpdated) {
     fs::create_directories(m_dir);
-    const fs::path real = m_root / "dotfiles-preferences.json";
+    const fs::path real = m_scratch.path() / "dotfiles-preferences.json";
     writeText(real, R"({"a": 1})");
     fs::create_symlink(real, m_file);
     JsonFilePreferences store(m_file);

@@ -163,9 +163,3 @@ TEST(QtMainLoop, WorkPendingWhenTheLoopIsDestroyedIsDropped) {
 
 } // namespace
 } // namespace hovrin
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

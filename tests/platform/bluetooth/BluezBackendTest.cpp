@@ -6,8 +6,8 @@
 #include "app/Platform/linux/QtMainLoop.h"
 #include "app/Services/BluetoothService.h"
 #include "app/Services/PairingService.h"
+#include "support/ToolCheck.h"
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
@@ -42,10 +42,7 @@ class BluezBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const auto missing = BluezMock::missingTools()) {
-            if (std::getenv("CI") != nullptr) {
-                FAIL() << missing->toStdString();
-            }
-            GTEST_SKIP() << missing->toStdString();
+            HOVRIN_SKIP_OUTSIDE_CI(missing->toStdString());
         }
         ASSERT_TRUE(mock.startBus()) << mock.error().toStdString();
         ASSERT_TRUE(mock.startMock()) << mock.error().toStdString();
@@ -492,9 +489,3 @@ TEST(BluezClientRecord, TheAliasBluezMakesUpFromTheAddressIsNoName) {
 
 } // namespace
 } // namespace hovrin
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

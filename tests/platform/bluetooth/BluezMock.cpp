@@ -1,17 +1,12 @@
 #include "BluezMock.h"
 
-#include <QCoreApplication>
+#include "support/ToolCheck.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace hovrin::test {
@@ -24,44 +19,16 @@ constexpr int startTimeoutMs = 15000;
 
 } // namespace
 
-bool runUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
-
-QString BluezMock::python() {
-    // The first python3 on PATH may be a private interpreter without the system's
-    // python3-dbusmock; take the first one that can import it.
-    static const QString found = [] {
-        const QStringList directories =
-            QString::fromLocal8Bit(qgetenv("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        for (const QString& directory : directories) {
-            const QString candidate = QDir(directory).filePath(QStringLiteral("python3"));
-            if (!QFileInfo(candidate).isExecutable()) {
-                continue;
-            }
-            QProcess probe;
-            probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import dbus, dbusmock")});
-            if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit &&
-                probe.exitCode() == 0) {
-                return candidate;
-            }
-        }
-        return QString();
-    }();
+const std::optional<std::string>& BluezMock::python() {
+    static const std::optional<std::string> found = pythonWith({"dbus", "dbusmock"});
     return found;
 }
 
 std::optional<QString> BluezMock::missingTools() {
-    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) {
+    if (!onPath("dbus-daemon")) {
         return QStringLiteral("dbus-daemon is not installed (package dbus)");
     }
-    if (python().isEmpty()) {
+    if (!python()) {
         return QStringLiteral("no python3 on PATH can import dbusmock (package python3-dbusmock)");
     }
     return std::nullopt;
@@ -74,39 +41,22 @@ BluezMock::~BluezMock() {
     for (const QString& name : m_connections) {
         QDBusConnection::disconnectFromBus(name);
     }
-    stop(m_mock);
-    stop(m_bus);
+    m_mock.reset();
+    m_bus.reset();
 }
 
-bool BluezMock::stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning) {
-        return true;
-    }
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-    return process.state() == QProcess::NotRunning;
+std::string BluezMock::logPath() const {
+    return (m_directory.path() / "mock.log").string();
 }
 
 bool BluezMock::startBus() {
-    // The session configuration listens on a Unix socket only.
-    m_bus.start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--session"), QStringLiteral("--print-address"),
-                 QStringLiteral("--nofork")});
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_bus.canReadLine() && clock.elapsed() < startTimeoutMs &&
-           m_bus.state() != QProcess::NotRunning) {
-        m_bus.waitForReadyRead(200);
-    }
-    m_address = QString::fromLocal8Bit(m_bus.readLine()).trimmed();
-    if (m_address.isEmpty()) {
-        m_error = QStringLiteral("dbus-daemon printed no address: ") +
-                  QString::fromLocal8Bit(m_bus.readAllStandardError());
+    std::string error;
+    m_bus = PrivateSessionBus::start(error);
+    if (!m_bus) {
+        m_error = QString::fromStdString(error);
         return false;
     }
+    m_address = QString::fromStdString(m_bus->address());
     m_driver = std::make_unique<QDBusConnection>(connect(QStringLiteral("driver")));
     if (!m_driver->isConnected()) {
         m_error = QStringLiteral("cannot connect to the private bus at ") + m_address;
@@ -116,23 +66,27 @@ bool BluezMock::startBus() {
 }
 
 bool BluezMock::startMock() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    ChildProcess::Options options;
     // The template asks for the system bus; this one is it for the mock.
-    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-    m_mock.setProcessEnvironment(environment);
+    options.environment = {{"DBUS_SYSTEM_BUS_ADDRESS", m_bus->address()},
+                           {"DBUS_SESSION_BUS_ADDRESS", m_bus->address()}};
     // To a file: a pipe nobody reads would fill up and stall the mock's logging.
-    m_mock.setProcessChannelMode(QProcess::MergedChannels);
-    m_mock.setStandardOutputFile(m_directory.filePath(QStringLiteral("mock.log")));
-    m_mock.start(python(), {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                            QStringLiteral("--template"), QStringLiteral("bluez5")});
+    options.output = ChildProcess::Stream::file(logPath());
+    options.error = ChildProcess::Stream::output();
+    std::string error;
+    m_mock = ChildProcess::spawn(
+        {python().value_or("python3"), "-m", "dbusmock", "--template", "bluez5"}, options, error);
+    if (!m_mock) {
+        m_error = QString::fromStdString(error);
+        return false;
+    }
     const bool up = runUntil(
         [this] {
-            return m_mock.state() == QProcess::NotRunning ||
+            return !m_mock->running() ||
                    m_driver->interface()->isServiceRegistered(QStringLiteral("org.bluez"));
         },
         startTimeoutMs);
-    if (!up || m_mock.state() == QProcess::NotRunning) {
+    if (!up || !m_mock->running()) {
         m_error = QStringLiteral("the bluez5 mock did not come up: ") + mockLog();
         return false;
     }
@@ -140,11 +94,11 @@ bool BluezMock::startMock() {
 }
 
 void BluezMock::stopMock() {
-    stop(m_mock);
+    m_mock.reset();
 }
 
 QString BluezMock::mockLog() {
-    QFile log(m_directory.filePath(QStringLiteral("mock.log")));
+    QFile log(QString::fromStdString(logPath()));
     if (!log.open(QIODevice::ReadOnly)) {
         return QString();
     }

@@ -1,21 +1,20 @@
 #pragma once
 
+#include "../stem/PrivateSessionBus.h"
+#include "support/ChildProcess.h"
+#include "support/RunUntil.h"
+#include "support/ScratchDirectory.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantMap>
-#include <functional>
 #include <memory>
 #include <optional>
 
 namespace hovrin::test {
-
-// Runs the Qt event loop until `done` holds or `timeoutMs` passes; true when it held.
-bool runUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
 // A private D-Bus daemon with python-dbusmock's bluez5 template on it, standing in for the
 // system bus. Everything started here is killed when it goes.
@@ -72,14 +71,14 @@ public:
     static QString devicePath(const QString& address);
 
 private:
-    static QString python();
-    bool stop(QProcess& process);
+    static const std::optional<std::string>& python();
+    std::string logPath() const;
 
-    QProcess m_bus;
-    QProcess m_mock;
+    std::unique_ptr<PrivateSessionBus> m_bus;
+    std::unique_ptr<ChildProcess> m_mock;
     QString m_address;
     QString m_error;
-    QTemporaryDir m_directory;
+    ScratchDirectory m_directory{"hovrin-bluez"};
     std::unique_ptr<QDBusConnection> m_driver;
     QStringList m_connections;
 };

@@ -7,6 +7,7 @@
 #include "app/Services/Diagnostics.h"
 #include "app/Services/HotKey.h"
 #include "app/Services/HotKeyManager.h"
+#include "support/ToolCheck.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -41,11 +42,8 @@ int recordError(Display*, XErrorEvent* event) {
 class X11HotKeysTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!test::XvfbServer::onPath("Xvfb")) {
-            if (std::getenv("CI")) {
-                FAIL() << "Xvfb is missing (install xvfb)";
-            }
-            GTEST_SKIP() << "Xvfb is not installed; skipping the hot-key backend tests";
+        if (!test::onPath("Xvfb")) {
+            HOVRIN_SKIP_OUTSIDE_CI("Xvfb is not installed (package xvfb)");
         }
         std::string error;
         m_server = test::XvfbServer::start(error);
@@ -163,15 +161,7 @@ protected:
         m_loop.runPending();
     }
 
-    std::vector<std::string> systemLines() const {
-        std::vector<std::string> lines;
-        for (const auto& entry : m_log->entries()) {
-            if (entry.category.empty()) {
-                lines.push_back(entry.message);
-            }
-        }
-        return lines;
-    }
+    std::vector<std::string> systemLines() const { return m_log->lines(""); }
 
     // The modifier bit the server maps a modifier keysym to.
     unsigned modifierMask(KeySym keysym) {

@@ -6,6 +6,7 @@
 #include "app/Platform/linux/UdpMotionSource.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Services/Diagnostics.h"
+#include "support/ScratchDirectory.h"
 
 #include <arpa/inet.h>
 #include <cstdlib>
@@ -17,7 +18,7 @@
 namespace hovrin {
 namespace {
 
-using motiontest::TempDir;
+using test::ScratchDirectory;
 using Kind = MotionSourceChoice::Kind;
 
 TEST(MotionSourceChoice, ReadsEveryFormOfTheSetting) {
@@ -87,9 +88,10 @@ protected:
 };
 
 TEST_F(MotionSourceFactoryTest, UnusableValuesGiveNoneWithALogLine) {
-    TempDir dir;
+    ScratchDirectory dir;
     const auto malformed = dir.write("bad.csv", "timestamp,yaw,pitch,roll\n1,2,3\n");
     const auto headerOnly = dir.write("empty.csv", "timestamp,yaw,pitch,roll\n");
+    const auto backwards = dir.write("back.csv", "timestamp,yaw,pitch,roll\n2,0,0,0\n1,0,0,0\n");
     const auto binary = dir.write("noise.bin", std::string("\x00\x01\xff\x7f", 4));
     const std::string missing = (dir.path() / "missing.csv").string();
     struct Case {
@@ -105,6 +107,8 @@ TEST_F(MotionSourceFactoryTest, UnusableValuesGiveNoneWithALogLine) {
         {"replay:" + dir.path().string(), "directory"},
         {"replay:" + malformed.string(), "line 2"},
         {"replay:" + headerOnly.string(), "no samples"},
+        // A replay keeps the trace's pace, so it refuses what the trace tool accepts.
+        {"replay:" + backwards.string(), "line 3: the timestamp \"1\" goes backwards"},
         {"replay:" + binary.string(), "line 1"},
     };
     for (const Case& c : cases) {
@@ -132,7 +136,7 @@ TEST_F(MotionSourceFactoryTest, NoneIsUnavailableAndStartsNothing) {
 }
 
 TEST_F(MotionSourceFactoryTest, AValidTraceGivesAReplaySource) {
-    TempDir dir;
+    ScratchDirectory dir;
     const auto path = dir.write("ok.csv", "timestamp,yaw,pitch,roll\n0,0,0,0\n0.01,0,0,0\n");
     const auto source = makeMotionSource(m_loop, "replay:" + path.string());
     const auto* replay = dynamic_cast<ReplayMotionSource*>(source.get());

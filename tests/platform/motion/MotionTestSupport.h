@@ -4,11 +4,7 @@
 #include "app/Platform/sim/ManualMainLoop.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,31 +46,6 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_notices;
-};
-
-// A scratch directory removed at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hovrin-motion-XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp failed";
-        }
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::filesystem::path write(const std::string& name, const std::string& contents) const {
-        const auto path = m_path / name;
-        std::ofstream(path, std::ios::binary) << contents;
-        return path;
-    }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
 };
 
 } // namespace hovrin::motiontest

@@ -6,6 +6,7 @@
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Services/Diagnostics.h"
 #include "app/Services/HeadphoneMotionService.h"
+#include "support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -15,7 +16,7 @@
 namespace hovrin {
 namespace {
 
-using motiontest::TempDir;
+using test::ScratchDirectory;
 
 // Notices and samples in one list, each with the loop time it arrived at, so order and pace can
 // be checked together.
@@ -128,7 +129,7 @@ TEST_F(ReplayMotionSourceTest, ALateLoopGetsEveryDueSampleInOrder) {
 }
 
 TEST_F(ReplayMotionSourceTest, PlaysATraceFileThroughTheServiceAndTheFactory) {
-    TempDir dir;
+    ScratchDirectory dir;
     const auto path = dir.write("walk.csv", "timestamp,yaw,pitch,roll\n"
                                             "3.0,0.25,0.5,-0.5\n"
                                             "3.25,0.5,0.5,-0.5\n");
@@ -149,7 +150,7 @@ TEST_F(ReplayMotionSourceTest, PlaysATraceFileThroughTheServiceAndTheFactory) {
 }
 
 TEST_F(ReplayMotionSourceTest, AMalformedTraceBehavesAsNoneWithTheLineLogged) {
-    TempDir dir;
+    ScratchDirectory dir;
     const auto path = dir.write("broken.csv", "timestamp,yaw,pitch,roll\n"
                                               "1,0,0,0\n"
                                               "2,0,oops,0\n");

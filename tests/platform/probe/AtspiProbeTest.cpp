@@ -1,11 +1,12 @@
 #include "../stem/PrivateSessionBus.h"
 #include "../x11/XvfbServer.h"
-#include "ChildProcess.h"
 #include "app/Platform/linux/AtspiAccessibility.h"
 #include "app/Platform/linux/X11OwnWindows.h"
 #include "app/Platform/linux/XFixesCursor.h"
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Services/ClickableProbe.h"
+#include "support/ChildProcess.h"
+#include "support/ToolCheck.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,10 +36,6 @@ namespace hovrin {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool inCi() {
-    return std::getenv("CI") != nullptr;
-}
 
 // Whether `name` gets an owner on the bus within `timeout`.
 bool waitForName(const std::string& address, const char* name, std::chrono::seconds timeout) {
@@ -114,18 +111,15 @@ protected:
     void SetUp() override {
         const std::string launcher = HOVRIN_ATSPI_BUS_LAUNCHER;
         std::string missing;
-        if (!test::XvfbServer::onPath("Xvfb")) {
+        if (!test::onPath("Xvfb")) {
             missing = "Xvfb";
-        } else if (!test::XvfbServer::onPath("dbus-daemon")) {
+        } else if (!test::onPath("dbus-daemon")) {
             missing = "dbus-daemon";
         } else if (launcher.empty() || access(launcher.c_str(), X_OK) != 0) {
             missing = "at-spi-bus-launcher (package at-spi2-core)";
         }
         if (!missing.empty()) {
-            if (inCi()) {
-                FAIL() << missing << " is not installed";
-            }
-            GTEST_SKIP() << missing << " is not installed";
+            HOVRIN_SKIP_OUTSIDE_CI(missing + " is not installed");
         }
 
         std::string error;

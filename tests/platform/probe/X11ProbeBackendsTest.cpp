@@ -1,6 +1,7 @@
 #include "../x11/XvfbServer.h"
 #include "app/Platform/linux/X11OwnWindows.h"
 #include "app/Platform/linux/XFixesCursor.h"
+#include "support/ToolCheck.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,19 +19,12 @@
 namespace hovrin {
 namespace {
 
-bool inCi() {
-    return std::getenv("CI") != nullptr;
-}
-
 // A test's own X client on the private server: it makes the windows the backends look at.
 class X11ProbeBackendsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!test::XvfbServer::onPath("Xvfb")) {
-            if (inCi()) {
-                FAIL() << "Xvfb is not installed";
-            }
-            GTEST_SKIP() << "Xvfb is not installed";
+        if (!test::onPath("Xvfb")) {
+            HOVRIN_SKIP_OUTSIDE_CI("Xvfb is not installed (package xvfb)");
         }
         std::string error;
         m_server = test::XvfbServer::start(error);

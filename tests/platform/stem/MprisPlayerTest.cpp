@@ -5,8 +5,8 @@
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Services/Diagnostics.h"
 #include "app/Services/StemControlService.h"
+#include "support/ToolCheck.h"
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -101,10 +101,7 @@ protected:
         std::string error;
         m_bus = test::PrivateSessionBus::start(error);
         if (!m_bus) {
-            if (std::getenv("CI")) {
-                FAIL() << error;
-            }
-            GTEST_SKIP() << error << " (with CI set this fails)";
+            HOVRIN_SKIP_OUTSIDE_CI(error);
         }
         static int connections = 0;
         const QString address = QString::fromStdString(m_bus->address());
@@ -452,11 +449,5 @@ TEST_F(MprisPlayerTest, DestroyingThePlayerReleasesTheName) {
 
 } // namespace
 } // namespace hovrin
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
 
 #include "MprisPlayerTest.moc"

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "../../support/ChildProcess.h"
+
 #include <memory>
 #include <string>
-#include <sys/types.h>
 
 namespace hovrin::test {
 
@@ -10,7 +11,6 @@ namespace hovrin::test {
 // Killed when destroyed.
 class PrivateSessionBus {
 public:
-    ~PrivateSessionBus();
     PrivateSessionBus(const PrivateSessionBus&) = delete;
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
 
@@ -22,9 +22,9 @@ public:
     const std::string& address() const { return m_address; }
 
 private:
-    PrivateSessionBus(pid_t pid, std::string address);
+    PrivateSessionBus(std::unique_ptr<ChildProcess> daemon, std::string address);
 
-    pid_t m_pid;
+    std::unique_ptr<ChildProcess> m_daemon;
     std::string m_address;
 };
 

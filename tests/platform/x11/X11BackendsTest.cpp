@@ -9,6 +9,7 @@
 #include "app/Services/Diagnostics.h"
 #include "app/Services/EventSynthesizer.h"
 #include "app/Services/ScreenGeometry.h"
+#include "support/ToolCheck.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -125,11 +126,9 @@ class X11BackendsTest : public testing::Test {
 protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xrandr"}) {
-            if (!test::XvfbServer::onPath(tool)) {
-                if (std::getenv("CI")) {
-                    FAIL() << tool << " is missing (install xvfb and x11-xserver-utils)";
-                }
-                GTEST_SKIP() << tool << " is not installed; skipping the X11 backend tests";
+            if (!test::onPath(tool)) {
+                HOVRIN_SKIP_OUTSIDE_CI(std::string(tool) +
+                                       " is not installed (packages xvfb, x11-xserver-utils)");
             }
         }
         std::string error;

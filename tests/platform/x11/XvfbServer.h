@@ -1,8 +1,10 @@
 #pragma once
 
+#include "../../support/ChildProcess.h"
+#include "../../support/ToolCheck.h"
+
 #include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace hovrin::test {
@@ -11,7 +13,6 @@ namespace hovrin::test {
 // itself. Killed when destroyed.
 class XvfbServer {
 public:
-    ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
@@ -26,13 +27,13 @@ public:
     // it exited with status 0.
     bool run(const std::vector<std::string>& command) const;
 
-    // Whether `program` can be found on PATH.
-    static bool onPath(const std::string& program);
+    // For the suites that still ask here; test::onPath is the one to use.
+    static bool onPath(const std::string& program) { return test::onPath(program); }
 
 private:
-    XvfbServer(pid_t pid, std::string displayName);
+    XvfbServer(std::unique_ptr<ChildProcess> process, std::string displayName);
 
-    pid_t m_pid;
+    std::unique_ptr<ChildProcess> m_process;
     std::string m_displayName;
 };
 

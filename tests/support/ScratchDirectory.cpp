@@ -8,8 +8,9 @@
 
 namespace hovrin::test {
 
-ScratchDirectory::ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hovrin-tools-XXXXXX").string();
+ScratchDirectory::ScratchDirectory(std::string_view prefix) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a scratch directory from " + pattern);
     m_path = pattern;
@@ -17,6 +18,9 @@ ScratchDirectory::ScratchDirectory() {
 
 ScratchDirectory::~ScratchDirectory() {
     std::error_code ignored;
+    // A test may have taken its own rights away to provoke an error.
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(m_path, ignored);
 }
 

@@ -6,10 +6,11 @@
 namespace hovrin::test {
 
 // A private directory under the system's temporary directory, removed with its contents when
-// the object goes away.
+// the object goes away. Throws when it cannot be made, which fails the test that wanted it.
 class ScratchDirectory {
 public:
-    ScratchDirectory();
+    // The directory is named `prefix`, a dash and six random characters.
+    explicit ScratchDirectory(std::string_view prefix = "hovrin-test");
     ~ScratchDirectory();
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;

@@ -1,0 +1,9 @@
+// main() for the suites whose code needs a QCoreApplication: QtDBus and the Qt main loop.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

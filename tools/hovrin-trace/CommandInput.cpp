@@ -1,0 +1,30 @@
+#include "tools/hovrin-trace/CommandInput.h"
+
+#include "core/TraceFormat.h"
+#include "tools/hovrin-trace/ErrorReport.h"
+#include "tools/hovrin-trace/SettingsLoader.h"
+
+namespace hovrin::trace {
+
+std::optional<CommandInput> readCommandInput(const CommandLine& options, std::istream& in,
+                                             std::ostream& err) {
+    auto settings = loadSettings(options.settingsPath);
+    if (const auto* error = std::get_if<SettingsError>(&settings)) {
+        reportError(err, error->message);
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = readAll(in);
+    if (!text) {
+        // Nothing read from a failed stream is trusted, so the error names the first line.
+        reportError(err, TraceError{1, "the input could not be read"});
+        return std::nullopt;
+    }
+    TraceParseResult trace = parseTrace(*text);
+    if (trace.error) {
+        reportError(err, *trace.error);
+        return std::nullopt;
+    }
+    return CommandInput{std::move(std::get<AppSettings>(settings)), std::move(trace.samples)};
+}
+
+} // namespace hovrin::trace
