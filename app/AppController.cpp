@@ -4,20 +4,19 @@
 #include "app/AppController.h"
 
 #include "app/Platform/sim/MemoryPreferences.h"
+#include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
 #include "app/Platform/sim/ScriptedLoginItem.h"
 #include "app/Platform/sim/SimulatedAudioEngine.h"
 #include "app/Platform/sim/SimulatedAudioHardware.h"
 #include "app/Platform/sim/SimulatedBluetoothDevices.h"
 #include "app/Platform/sim/SimulatedBluetoothPairingStack.h"
-#include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
 #include "app/Platform/sim/SimulatedRemoteCommandCenter.h"
 #include "app/Services/Diagnostics.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -113,11 +112,10 @@ AppController::AppController(MainLoop& loop, AppServices services, QObject* pare
     : QObject(parent), m_loop(loop), m_ports(checked(loop, std::move(services))),
       m_pairing(loop, *m_ports.pairingStack, *m_ports.bluetooth),
       m_motion(loop, std::move(m_ports.motion)), m_synth(*m_ports.input),
-      m_stem(loop, *m_ports.remoteCommands, *m_ports.nowPlaying),
-      m_keepAlive(*m_ports.audioEngine), m_router(*m_ports.audioHardware),
-      m_bluetooth(loop, *m_ports.bluetooth), m_hotKeys(loop, *m_ports.hotKeys),
-      m_screens(*m_ports.displays), m_gestures(m_settings.gestures),
-      m_dwell(m_settings.dwell) {
+      m_stem(loop, *m_ports.remoteCommands, *m_ports.nowPlaying), m_keepAlive(*m_ports.audioEngine),
+      m_router(*m_ports.audioHardware), m_bluetooth(loop, *m_ports.bluetooth),
+      m_hotKeys(loop, *m_ports.hotKeys), m_screens(*m_ports.displays),
+      m_gestures(m_settings.gestures), m_dwell(m_settings.dwell) {
     m_accessibilityTrusted = m_ports.accessibility->isProcessTrusted();
     m_motionAuthorization = m_motion.manager().authorizationStatus();
     m_launchAtLogin = m_ports.loginItem->status() == LoginItemStatus::enabled;
@@ -142,12 +140,11 @@ AppController::AppController(MainLoop& loop, AppServices services, QObject* pare
     m_gestures = GestureDetector(m_settings.gestures);
     m_dwell = DwellDetector(m_settings.dwell);
 
-    for (auto signal : {&AppController::trackingEnabledChanged, &AppController::modeChanged,
-                        &AppController::isDraggingChanged, &AppController::motionStreamingChanged,
-                        &AppController::accessibilityTrustedChanged,
-                        &AppController::motionAuthorizationChanged,
-                        &AppController::needsAudioHandoffChanged,
-                        &AppController::settingsChanged}) {
+    for (auto signal :
+         {&AppController::trackingEnabledChanged, &AppController::modeChanged,
+          &AppController::isDraggingChanged, &AppController::motionStreamingChanged,
+          &AppController::accessibilityTrustedChanged, &AppController::motionAuthorizationChanged,
+          &AppController::needsAudioHandoffChanged, &AppController::settingsChanged}) {
         QObject::connect(this, signal, this, &AppController::publishDerived);
     }
     publishDerived();
@@ -199,8 +196,7 @@ void AppController::start() {
         std::string("Hovrin starting (accessibility: ") + trueFalse(m_accessibilityTrusted) +
         ", motion: " +
         std::string(HeadphoneMotionService::authorizationText(m_motionAuthorization)) +
-        ", onboarded: " + trueFalse(m_settings.hasCompletedOnboarding) + ") on " +
-        m_systemSummary);
+        ", onboarded: " + trueFalse(m_settings.hasCompletedOnboarding) + ") on " + m_systemSummary);
 
     m_motion.onSample = weakly([this](const MotionSample& sample) { handle(sample); });
     m_motion.onConnectionChange = weakly([this](bool connected) { headphonesChanged(connected); });
@@ -483,8 +479,8 @@ void AppController::endNodCalibration() {
         // A multiple of half a degree; std::round takes halves away from zero.
         const double threshold = std::round(2 * std::clamp(0.7 * median, 5.0, 14.0)) / 2;
         char line[96];
-        std::snprintf(line, sizeof line, "Nod calibration: median %.1f° → threshold %.1f°",
-                      median, threshold);
+        std::snprintf(line, sizeof line, "Nod calibration: median %.1f° → threshold %.1f°", median,
+                      threshold);
         Diagnostics::log().notice(line);
         AppSettings settings = m_settings;
         settings.gestures.nodAmplitude = threshold;

@@ -65,8 +65,8 @@ class AppController : public QObject {
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged FINAL)
     Q_PROPERTY(QString menuBarSymbol READ menuBarSymbol NOTIFY menuBarSymbolChanged FINAL)
     // Each entry a map {id, name, connected, paired, symbol}.
-    Q_PROPERTY(QVariantList pairedHeadphones READ pairedHeadphoneList NOTIFY
-                   pairedHeadphonesChanged FINAL)
+    Q_PROPERTY(
+        QVariantList pairedHeadphones READ pairedHeadphoneList NOTIFY pairedHeadphonesChanged FINAL)
     // Empty while no device is being connected or disconnected.
     Q_PROPERTY(QString busyDeviceID READ busyDeviceIDText NOTIFY busyDeviceIDChanged FINAL)
     Q_PROPERTY(bool needsAudioHandoff READ needsAudioHandoff NOTIFY needsAudioHandoffChanged FINAL)
@@ -78,7 +78,8 @@ class AppController : public QObject {
     Q_PROPERTY(bool needsSetup READ needsSetup NOTIFY needsSetupChanged FINAL)
     // True while one of our windows is visible: the application then shows in the task bar
     // and window switcher like any other; otherwise it lives in the tray only.
-    Q_PROPERTY(bool regularApplication READ regularApplication NOTIFY regularApplicationChanged FINAL)
+    Q_PROPERTY(
+        bool regularApplication READ regularApplication NOTIFY regularApplicationChanged FINAL)
 
 public:
     // 120 frames a second while tracking.
@@ -243,6 +244,8 @@ private:
     // Lets tests produce the one state no public path reaches on its own: trust lost while
     // tracking still runs, before the next permission check notices.
     friend class AppControllerTestAccess;
+    // Lets tests feed nod depths to a running calibration without synthesising nods.
+    friend class LifecycleTestAccess;
 
     // Motion road.
     void handle(const MotionSample& sample);

@@ -2,7 +2,6 @@
 // and menu-bar symbol, launch at login, and the diagnostics.
 
 #include "app/AppController.h"
-
 #include "app/Services/Diagnostics.h"
 
 #include <QVariantMap>
@@ -58,9 +57,8 @@ void AppController::setBusyDeviceID(std::optional<std::string> id) {
 
 void AppController::connect(const HeadphoneDevice& device) {
     setBusyDeviceID(device.id);
-    m_bluetooth.connect(device.id, weakly([this, device](bool succeeded) {
-                            connectFinished(device, succeeded);
-                        }));
+    m_bluetooth.connect(
+        device.id, weakly([this, device](bool succeeded) { connectFinished(device, succeeded); }));
 }
 
 void AppController::connectFinished(const HeadphoneDevice& device, bool succeeded) {
@@ -74,8 +72,8 @@ void AppController::connectFinished(const HeadphoneDevice& device, bool succeede
         }
         return;
     }
-    setLastError(qText("Couldn't connect to " + device.name +
-                       ". Take them out of the case and try again."));
+    setLastError(
+        qText("Couldn't connect to " + device.name + ". Take them out of the case and try again."));
 }
 
 void AppController::disconnect(const HeadphoneDevice& device) {
@@ -192,17 +190,17 @@ void AppController::publishDiagnostics() {
 }
 
 void AppController::publishDerived() {
-    const char* symbol = !m_trackingEnabled        ? "cursorarrow"
-                         : !m_motionStreaming      ? "airpodspro"
+    const char* symbol = !m_trackingEnabled               ? "cursorarrow"
+                         : !m_motionStreaming             ? "airpodspro"
                          : m_mode == TrackingMode::scroll ? "arrow.up.and.down.circle"
                                                           : "cursorarrow.motionlines";
     const char* status = !m_accessibilityTrusted ? "Needs Accessibility permission"
                          : m_motionAuthorization == MotionAuthorizationStatus::denied
                              ? "Motion access denied"
-                         : !m_trackingEnabled     ? "Paused"
-                         : m_needsAudioHandoff    ? "Choose AirPods as Mac sound output"
-                         : !m_motionStreaming     ? "Waiting for AirPods…"
-                         : m_isDragging           ? "Dragging"
+                         : !m_trackingEnabled              ? "Paused"
+                         : m_needsAudioHandoff             ? "Choose AirPods as Mac sound output"
+                         : !m_motionStreaming              ? "Waiting for AirPods…"
+                         : m_isDragging                    ? "Dragging"
                          : m_mode == TrackingMode::pointer ? "Tracking your head"
                                                            : "Scrolling";
     const QString newSymbol = QString::fromUtf8(symbol);

@@ -154,7 +154,8 @@ public:
         return list;
     }
     void raise(std::string_view title) override {
-        const QString wanted = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+        const QString wanted =
+            QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
         for (QWindow* window : QGuiApplication::topLevelWindows()) {
             if (window->title() == wanted) {
                 window->raise();
@@ -191,7 +192,8 @@ void addDeviceServices(MainLoop& loop, AppServices& services) {
 
     // Connects in the background and retries while no sound server answers; until then the
     // keep-alive reports it cannot start and no outputs are listed.
-    auto pulse = std::make_shared<PulseConnection>(PulseConnection::Options{"Hovrin", {}, 1.0, 30.0});
+    auto pulse =
+        std::make_shared<PulseConnection>(PulseConnection::Options{"Hovrin", {}, 1.0, 30.0});
     services.audioEngine = std::make_unique<PulseAudioEngine>(loop, pulse, "Hovrin keep-alive");
     services.audioHardware = std::make_unique<PulseAudioHardware>(pulse);
     services.backing.push_back(pulse);

@@ -1,7 +1,6 @@
 #include "app/HovrinApp.h"
 
 #include "app/AppController.h"
-#include "app/ControllerHooks.h"
 #include "app/Services/Diagnostics.h"
 #include "app/Views/MenuModel.h"
 #include "app/Views/MenuPanelPlacement.h"
@@ -81,7 +80,7 @@ HovrinApp::HovrinApp(AppController& controller, AppDelegate::Seams seams, QObjec
 
 HovrinApp::~HovrinApp() {
     // The controller outlives us and must not open windows through a dead opener.
-    controllerHooks::installWindowOpener(m_controller, {});
+    m_controller.setWindowOpener({});
     for (auto& [id, window] : m_windows) {
         window->disconnect(this);
         delete window;
@@ -116,8 +115,7 @@ void HovrinApp::launch() {
     installWindowOpener();
 
     // Until the snapshot aid exists, its environment variable stands for its directory.
-    if (controllerHooks::needsSetup(m_controller) ||
-        !qEnvironmentVariableIsEmpty("HOVRIN_SNAPSHOT_DIR")) {
+    if (m_controller.needsSetup() || !qEnvironmentVariableIsEmpty("HOVRIN_SNAPSHOT_DIR")) {
         openWindow(QStringLiteral("tour"));
     }
 
@@ -145,7 +143,7 @@ bool HovrinApp::openWindow(const QString& id) {
         window->setObjectName(id);
         m_windows[id] = window;
         connect(window, &QWindow::visibleChanged, this, [this, id](bool visible) {
-            controllerHooks::windowVisibilityChanged(m_controller);
+            m_controller.windowVisibilityChanged();
             Q_EMIT windowVisibilityChanged(id, visible);
         });
         if (scene->centred) {
@@ -232,7 +230,7 @@ void HovrinApp::showTrayIcon() {
     m_tray = std::make_unique<QSystemTrayIcon>();
     m_tray->setToolTip(QStringLiteral("Hovrin"));
     updateTrayIcon();
-    controllerHooks::onMenuBarSymbolChanged(m_controller, this, [this] { updateTrayIcon(); });
+    connect(&m_controller, &AppController::menuBarSymbolChanged, this, &HovrinApp::updateTrayIcon);
     connect(m_tray.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 // There is no native menu: every kind of click opens the panel.
@@ -247,7 +245,7 @@ void HovrinApp::updateTrayIcon() {
     if (!m_tray) {
         return;
     }
-    QString symbol = controllerHooks::menuBarSymbol(m_controller);
+    QString symbol = m_controller.menuBarSymbol();
     if (symbol.isEmpty()) {
         symbol = fromView(fallbackMenuBarSymbol);
     }
@@ -258,7 +256,7 @@ void HovrinApp::updateTrayIcon() {
 
 void HovrinApp::installWindowOpener() {
     QPointer<HovrinApp> self(this);
-    controllerHooks::installWindowOpener(m_controller, [self](const std::string& id) {
+    m_controller.setWindowOpener([self](const std::string& id) {
         if (self) {
             self->openWindow(QString::fromStdString(id));
         }

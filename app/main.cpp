@@ -1,4 +1,5 @@
 #include "app/AppController.h"
+#include "app/AppDelegate.h"
 #include "app/AppServicesLinux.h"
 #include "app/HovrinApp.h"
 #include "app/Platform/linux/QtMainLoop.h"
@@ -31,7 +32,13 @@ int main(int argc, char** argv) {
     // The delegate starts the controller once launching has finished and shuts it down when
     // the event loop is about to end, whatever ended it (Quit, SIGINT, SIGTERM), so a held
     // button is released while the X connection is still open.
-    HovrinApp hovrin(controller);
+    AppDelegate::Seams seams;
+    // The launch event joins the controller's queue, so it keeps its place before the
+    // controller's own events.
+    seams.recordUsage = [&controller](std::string_view event, const UsageProperties& props) {
+        controller.usageEvents().record(event, props);
+    };
+    HovrinApp hovrin(controller, std::move(seams));
     hovrin.launch();
 
     const int status = app.exec();

@@ -6,7 +6,6 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Quick Qml QuickControls2)
 add_library(hovrin_shell STATIC
     AppDelegate.cpp
     AppDelegate.h
-    ControllerHooks.h
     HovrinApp.cpp
     HovrinApp.h
     TerminationSignals.cpp

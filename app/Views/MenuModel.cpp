@@ -1,7 +1,6 @@
 #include "app/Views/MenuModel.h"
 
 #include "app/AppController.h"
-#include "app/ControllerHooks.h"
 #include "app/Services/HotKey.h"
 
 #include <algorithm>
@@ -16,9 +15,10 @@ MenuModel::MenuModel(AppController& controller, Actions actions, QObject* parent
     connect(&m_controller, &AppController::modeChanged, this, &MenuModel::modeChanged);
     connect(&m_controller, &AppController::motionStreamingChanged, this,
             &MenuModel::updateDeviceRow);
-    controllerHooks::onDevicesChanged(m_controller, this, [this] { updateDeviceRow(); });
-    m_deviceRow = DeviceRow::choose(controllerHooks::pairedHeadphones(m_controller),
-                                    controllerHooks::busyDeviceID(m_controller),
+    connect(&m_controller, &AppController::pairedHeadphonesChanged, this,
+            &MenuModel::updateDeviceRow);
+    connect(&m_controller, &AppController::busyDeviceIDChanged, this, &MenuModel::updateDeviceRow);
+    m_deviceRow = DeviceRow::choose(m_controller.pairedHeadphones(), m_controller.busyDeviceID(),
                                     m_controller.motionStreaming());
 }
 
@@ -99,9 +99,9 @@ void MenuModel::activateDeviceButton() {
         if (!m_deviceRow.buttonEnabled) {
             return;
         }
-        for (const HeadphoneDevice& device : controllerHooks::pairedHeadphones(m_controller)) {
+        for (const HeadphoneDevice& device : m_controller.pairedHeadphones()) {
             if (device.id == m_deviceRow.deviceId) {
-                controllerHooks::connectDevice(m_controller, device);
+                m_controller.connect(device);
                 return;
             }
         }
@@ -128,8 +128,7 @@ void MenuModel::quit() {
 }
 
 void MenuModel::updateDeviceRow() {
-    DeviceRow row = DeviceRow::choose(controllerHooks::pairedHeadphones(m_controller),
-                                      controllerHooks::busyDeviceID(m_controller),
+    DeviceRow row = DeviceRow::choose(m_controller.pairedHeadphones(), m_controller.busyDeviceID(),
                                       m_controller.motionStreaming());
     if (row == m_deviceRow) {
         return;

@@ -4,12 +4,15 @@ include(GoogleTest)
 
 add_executable(hovrin_app_controller_test
     controller/ControllerRig.cpp
+    controller/DevicesTest.cpp
     controller/DispatchTest.cpp
     controller/DragTest.cpp
     controller/DwellTest.cpp
     controller/FrameLoopTest.cpp
     controller/GestureRewindTest.cpp
     controller/HotKeyTest.cpp
+    controller/LifecycleRig.cpp
+    controller/LifecycleTest.cpp
     controller/MotionRoadTest.cpp
     controller/ScrollTest.cpp
     controller/TrackingTest.cpp

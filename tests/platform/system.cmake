@@ -11,7 +11,6 @@ add_executable(hovrin_system_platform_tests
     system/LogindSleepNotifierTest.cpp
     system/SystemPython.cpp
     system/XdgAutostartLoginItemTest.cpp
-    probe/ChildProcess.cpp
     stem/PrivateSessionBus.cpp
 )
 target_link_libraries(hovrin_system_platform_tests PRIVATE hovrin_system_linux hovrin_qt_loop

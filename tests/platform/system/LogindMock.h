@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../probe/ChildProcess.h"
+#include "../../support/ChildProcess.h"
 #include "../stem/PrivateSessionBus.h"
 
 #include <QDBusConnection>
