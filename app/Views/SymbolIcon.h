@@ -7,7 +7,7 @@
 
 namespace hovrin {
 
-// The icon for one of the design's symbol names ("lock.shield", "cursorarrow.click", ...),
+// The icon for one of the application's symbol names ("lock.shield", "cursorarrow.click", ...),
 // drawn from the bundled set in the given tint at whatever size it is asked for.
 //
 // A name the set has no drawing for gets a dashed square with a question mark, so a missing

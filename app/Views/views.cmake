@@ -1,4 +1,4 @@
-# Symbol icons: the design's symbol names drawn as SVGs of our own, tinted when rendered.
+# Symbol icons: the application's symbol names drawn as SVGs of our own, tinted when rendered.
 # Paths are relative to app/.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Svg)
 

@@ -1,0 +1,339 @@
+// The real binary under a private Xvfb and session bus, with a fresh configuration directory,
+// fed a head-motion trace the test writes: a head turn moves the pointer, a nod clicks where
+// the pointer was before the nod, a shake pauses tracking and Control+Alt+T resumes it, and
+// settings in the preferences file survive a restart.
+
+#include "PrivateSessionBus.h"
+#include "XvfbServer.h"
+#include "support/ChildProcess.h"
+#include "support/ScratchDirectory.h"
+#include "support/ToolCheck.h"
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+
+// Xlib comes last: its macros (None, Bool, Status) break gtest's declarations.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#ifndef HOVRIN_APP_PATH
+#error "HOVRIN_APP_PATH must name the hovrin binary"
+#endif
+
+namespace hovrin::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double degree = pi / 180;
+constexpr double sampleRate = 50;
+constexpr int screenWidth = 1600;
+constexpr int screenHeight = 900;
+
+struct Attitude {
+    double yaw = 0;
+    double pitch = 0;
+};
+
+// `attitude(t)` sampled at 50 Hz for `seconds`, as a trace file.
+std::string trace(double seconds, const std::function<Attitude(double)>& attitude) {
+    std::ostringstream out;
+    out.precision(9);
+    out << "timestamp,yaw,pitch,roll\n";
+    const int count = static_cast<int>(seconds * sampleRate);
+    for (int i = 0; i <= count; ++i) {
+        const double t = i / sampleRate;
+        const Attitude a = attitude(t);
+        out << 100 + t << ',' << a.yaw << ',' << a.pitch << ",0\n";
+    }
+    return out.str();
+}
+
+// 0 before `from`, 1 after `to`, a straight ramp between.
+double ramp(double t, double from, double to) {
+    return t <= from ? 0 : t >= to ? 1 : (t - from) / (to - from);
+}
+
+// Rest 1.5 s, turn 5° left in 0.5 s, rest 2.5 s, nod 9° down and back in 0.3 s, rest 2 s.
+constexpr double firstTurn = 1.5;
+constexpr double nodStart = 4.5;
+Attitude turnThenNod(double t) {
+    const double dip =
+        ramp(t, nodStart, nodStart + 0.15) - ramp(t, nodStart + 0.15, nodStart + 0.3);
+    return {5 * degree * ramp(t, firstTurn, firstTurn + 0.5), -9 * degree * dip};
+}
+
+// Rest 1.5 s, turn 5° left in 0.5 s, rest 1 s, shake (three swings each way of 15° in 1.2 s),
+// rest, turn 5° right at 5.5 s (paused: nothing moves), rest while the test presses the hot
+// key, turn 5° right again at 8 s, rest.
+constexpr double pausedTurn = 5.5;
+constexpr double resumedTurn = 8;
+Attitude turnShakeTurnTurn(double t) {
+    const double shake = t > 3 && t < 4.2 ? 15 * std::sin(2 * pi * 2.5 * (t - 3)) : 0;
+    const double yaw = 5 * ramp(t, firstTurn, firstTurn + 0.5) -
+                       5 * ramp(t, pausedTurn, pausedTurn + 0.5) -
+                       5 * ramp(t, resumedTurn, resumedTurn + 0.5) + shake;
+    return {yaw * degree, 0};
+}
+
+const std::string settingsText =
+    R"({"version": 3, "pointer": {"sensitivity": 2.5}, "hasCompletedOnboarding": true})";
+
+class ReplayedHeadMotion : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "dbus-daemon"}) {
+            if (!onPath(tool)) {
+                HOVRIN_SKIP_OUTSIDE_CI(std::string(tool) + " is not installed");
+            }
+        }
+        std::string error;
+        m_server = XvfbServer::start(error);
+        ASSERT_TRUE(m_server) << error;
+        m_bus = PrivateSessionBus::start(error);
+        ASSERT_TRUE(m_bus) << error;
+        m_scratch = std::make_unique<ScratchDirectory>("hovrin-e2e");
+        m_config = m_scratch->path() / "config";
+        std::filesystem::create_directories(m_config / "hovrin");
+        std::ofstream(preferencesPath()) << nlohmann::json{{"Hovrin.settings.v1", settingsText}};
+
+        m_display = XOpenDisplay(m_server->displayName().c_str());
+        ASSERT_NE(m_display, nullptr);
+        // Covers the whole screen, so wherever the pointer goes the click lands here.
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.event_mask = ButtonPressMask;
+        m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, screenWidth,
+                                 screenHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                 CWOverrideRedirect | CWEventMask, &attributes);
+        XMapRaised(m_display, m_window);
+        XTestFakeMotionEvent(m_display, -1, screenWidth / 2, screenHeight / 2, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    void TearDown() override {
+        m_app.reset();
+        if (m_display) {
+            XCloseDisplay(m_display);
+        }
+    }
+
+    std::filesystem::path preferencesPath() const {
+        return m_config / "hovrin" / "preferences.json";
+    }
+    std::filesystem::path logPath() const { return m_scratch->path() / "hovrin.log"; }
+
+    void launch(const std::string& traceText) {
+        const auto tracePath = m_scratch->write("trace.csv", traceText);
+        ChildProcess::Options options;
+        options.environment = {{"DISPLAY", m_server->displayName()},
+                               {"XDG_CONFIG_HOME", m_config.string()},
+                               {"DBUS_SESSION_BUS_ADDRESS", m_bus->address()},
+                               {"HOVRIN_MOTION_SOURCE", "replay:" + tracePath.string()},
+                               {"QT_QPA_PLATFORM", "xcb"}};
+        options.output = ChildProcess::Stream::file(logPath().string());
+        options.error = ChildProcess::Stream::output();
+        std::string error;
+        m_app = ChildProcess::spawn({HOVRIN_APP_PATH}, options, error);
+        ASSERT_TRUE(m_app) << error;
+    }
+
+    // SIGTERM, then its exit status (nothing when it did not end within 10 s).
+    std::optional<int> quit() {
+        m_app->signal(SIGTERM);
+        return m_app->wait(10s);
+    }
+
+    std::pair<int, int> pointer() {
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &x,
+                      &y, &mask);
+        return {rootX, rootY};
+    }
+
+    // The first press on the test window within `limit`.
+    std::optional<XButtonEvent> nextPress(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == ButtonPress && event.xbutton.window == m_window) {
+                    return event.xbutton;
+                }
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return std::nullopt;
+    }
+
+    // Control+Alt and the key, pressed and released through XTest.
+    void pressHotKey(KeySym key) {
+        const KeyCode control = XKeysymToKeycode(m_display, XK_Control_L);
+        const KeyCode alt = XKeysymToKeycode(m_display, XK_Alt_L);
+        const KeyCode code = XKeysymToKeycode(m_display, key);
+        for (const KeyCode k : {control, alt, code}) {
+            XTestFakeKeyEvent(m_display, k, True, CurrentTime);
+        }
+        for (const KeyCode k : {code, alt, control}) {
+            XTestFakeKeyEvent(m_display, k, False, CurrentTime);
+        }
+        XSync(m_display, False);
+    }
+
+    // Polls `done` every 10 ms for at most `limit`.
+    static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return done();
+    }
+
+    std::string log() const {
+        std::ifstream in(logPath());
+        return "--- hovrin log ---\n" +
+               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // The pointer sensitivity in the stored settings document.
+    std::optional<double> storedSensitivity() const {
+        std::ifstream in(preferencesPath());
+        const auto preferences = nlohmann::json::parse(in, nullptr, false);
+        if (!preferences.is_object() || !preferences.contains("Hovrin.settings.v1") ||
+            !preferences["Hovrin.settings.v1"].is_string()) {
+            return std::nullopt;
+        }
+        const auto settings = nlohmann::json::parse(
+            preferences["Hovrin.settings.v1"].get<std::string>(), nullptr, false);
+        if (!settings.is_object() || !settings.contains("pointer") ||
+            !settings["pointer"].contains("sensitivity") ||
+            !settings["pointer"]["sensitivity"].is_number()) {
+            return std::nullopt;
+        }
+        return settings["pointer"]["sensitivity"].get<double>();
+    }
+
+    std::unique_ptr<XvfbServer> m_server;
+    std::unique_ptr<PrivateSessionBus> m_bus;
+    std::unique_ptr<ScratchDirectory> m_scratch;
+    std::filesystem::path m_config;
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    std::unique_ptr<ChildProcess> m_app;
+};
+
+TEST_F(ReplayedHeadMotion, TurnMovesThePointerLeftAndANodClicksWhereItWas) {
+    launch(trace(nodStart + 2.3, turnThenNod));
+    const int startX = pointer().first;
+
+    ASSERT_TRUE(waitFor([&] { return pointer().first < startX - 50; }, 10s))
+        << "the head turn did not move the pointer left from x " << startX << "; it is at x "
+        << pointer().first << "\n"
+        << log();
+
+    // The place before the nod: where the pointer comes to rest after the turn.
+    std::pair<int, int> rest = pointer();
+    auto still = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto now = pointer();
+            if (now != rest) {
+                rest = now;
+                still = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - still >= 300ms;
+        },
+        3s))
+        << "the pointer never came to rest after the turn\n"
+        << log();
+    EXPECT_LT(rest.first, startX - 50);
+
+    const auto press = nextPress(8s);
+    ASSERT_TRUE(press) << "the nod did not click the test window; the pointer rested at ("
+                       << rest.first << ", " << rest.second << ")\n"
+                       << log();
+    EXPECT_EQ(press->button, 1u);
+    EXPECT_LE(std::abs(press->x_root - rest.first), 4) << log();
+    EXPECT_LE(std::abs(press->y_root - rest.second), 4) << log();
+
+    const auto status = quit();
+    ASSERT_TRUE(status) << "did not end within 10 s of SIGTERM\n" << log();
+    EXPECT_EQ(*status, 0) << log();
+}
+
+TEST_F(ReplayedHeadMotion, AShakePausesTrackingAndTheHotKeyResumesIt) {
+    launch(trace(resumedTurn + 2, turnShakeTurnTurn));
+    const int startX = pointer().first;
+    // The trace's clock, taken from the first move of the first turn.
+    ASSERT_TRUE(waitFor([&] { return pointer().first != startX; }, 10s))
+        << "the first turn never moved the pointer\n"
+        << log();
+    const auto origin = std::chrono::steady_clock::now() -
+                        std::chrono::milliseconds(static_cast<int>(firstTurn * 1000));
+    const auto at = [&](double traceTime) {
+        return origin + std::chrono::milliseconds(static_cast<int>(traceTime * 1000));
+    };
+
+    std::this_thread::sleep_until(at(pausedTurn - 0.3));
+    const auto paused = pointer();
+    int drift = 0;
+    while (std::chrono::steady_clock::now() < at(pausedTurn + 1.1)) {
+        drift = std::max(drift, std::abs(pointer().first - paused.first));
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_LE(drift, 5) << "the pointer followed a turn after the shake, so the shake did not "
+                           "pause tracking\n"
+                        << log();
+
+    std::this_thread::sleep_until(at(pausedTurn + 1.3));
+    pressHotKey(XK_t);
+    std::this_thread::sleep_until(at(resumedTurn - 0.4));
+    const int resumedX = pointer().first;
+    EXPECT_TRUE(waitFor([&] { return pointer().first > resumedX + 50; }, 4s))
+        << "after Control+Alt+T a right turn did not move the pointer right from x " << resumedX
+        << "; it is at x " << pointer().first << "\n"
+        << log();
+}
+
+TEST_F(ReplayedHeadMotion, StoredSettingsSurviveARestart) {
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        // A turn, so the run is known to be up and tracking before it is told to end.
+        launch(trace(3, turnThenNod));
+        const int startX = pointer().first;
+        ASSERT_TRUE(waitFor([&] { return pointer().first != startX; }, 10s))
+            << "the app never moved the pointer\n"
+            << log();
+        const auto status = quit();
+        ASSERT_TRUE(status) << "did not end within 10 s of SIGTERM\n" << log();
+        EXPECT_EQ(*status, 0) << log();
+        EXPECT_EQ(storedSensitivity(), std::optional<double>(2.5)) << log();
+        // Back to the middle for the next run.
+        XTestFakeMotionEvent(m_display, -1, screenWidth / 2, screenHeight / 2, CurrentTime);
+        XSync(m_display, False);
+    }
+}
+
+} // namespace
+} // namespace hovrin::test
