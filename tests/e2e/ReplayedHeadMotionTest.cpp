@@ -30,6 +30,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+// Uses Xlib, so it comes after it.
+#include "support/XTestKeys.h"
+
 #ifndef HOVRIN_APP_PATH
 #error "HOVRIN_APP_PATH must name the hovrin binary"
 #endif
@@ -159,14 +162,7 @@ protected:
         return m_app->wait(10s);
     }
 
-    std::pair<int, int> pointer() {
-        Window root = 0, child = 0;
-        int rootX = 0, rootY = 0, x = 0, y = 0;
-        unsigned mask = 0;
-        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &x,
-                      &y, &mask);
-        return {rootX, rootY};
-    }
+    std::pair<int, int> pointer() { return test::pointerPosition(m_display); }
 
     // The first press on the test window within `limit`.
     std::optional<XButtonEvent> nextPress(std::chrono::milliseconds limit) {
@@ -184,19 +180,7 @@ protected:
         return std::nullopt;
     }
 
-    // Control+Alt and the key, pressed and released through XTest.
-    void pressHotKey(KeySym key) {
-        const KeyCode control = XKeysymToKeycode(m_display, XK_Control_L);
-        const KeyCode alt = XKeysymToKeycode(m_display, XK_Alt_L);
-        const KeyCode code = XKeysymToKeycode(m_display, key);
-        for (const KeyCode k : {control, alt, code}) {
-            XTestFakeKeyEvent(m_display, k, True, CurrentTime);
-        }
-        for (const KeyCode k : {code, alt, control}) {
-            XTestFakeKeyEvent(m_display, k, False, CurrentTime);
-        }
-        XSync(m_display, False);
-    }
+    void pressHotKey(KeySym key) { test::pressControlAltKey(m_display, key); }
 
     // Polls `done` every 10 ms for at most `limit`.
     static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
