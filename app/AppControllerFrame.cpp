@@ -37,7 +37,7 @@ void AppController::frame() {
 }
 
 void AppController::syncCursorWithSystem() {
-    const Vec2 r = m_ports.input->pointerLocation().value_or(Vec2::zero);
+    const Vec2 r = m_ports.input->recentPointerLocation().value_or(Vec2::zero);
     if (!m_cursor) {
         m_cursor = r;
         m_lastPosted.reset(r);

@@ -46,11 +46,16 @@ const HovrinApp::WindowScene* sceneFor(const QString& id) {
     return it == scenes.end() ? nullptr : &*it;
 }
 
-// The one style everywhere, whatever the desktop's theme: set once, before the first engine
-// loads the controls.
-void chooseControlsStyle() {
+// The one style everywhere, whatever the desktop's theme, and the software scene graph: our
+// windows are a small panel and a few placeholders, and a GL driver (Mesa's llvmpipe where
+// there is no GPU) would cost some 90 MB and a dozen render threads for them. Set once, before
+// the first engine loads the controls; QT_QUICK_BACKEND still picks another renderer.
+void chooseQuickDefaults() {
     static const bool chosen = [] {
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) {
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        }
         return true;
     }();
     (void)chosen;
@@ -67,7 +72,7 @@ HovrinApp::HovrinApp(AppController& controller, AppDelegate::Seams seams, QObjec
     : QObject(parent), m_controller(controller), m_delegate(controller, std::move(seams)) {
     QApplication::setQuitOnLastWindowClosed(
         AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
-    chooseControlsStyle();
+    chooseQuickDefaults();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->addImageProvider(QString::fromLatin1(SymbolImageProvider::providerId),

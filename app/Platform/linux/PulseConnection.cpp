@@ -54,13 +54,15 @@ PulseConnection::Lock::~Lock() {
 PulseConnection::PulseConnection(Options options)
     : m_options(std::move(options)), m_retryDelay(m_options.firstRetryDelay) {
     m_mainloop = pa_threaded_mainloop_new();
-    if (!m_mainloop || pa_threaded_mainloop_start(m_mainloop) < 0) {
-        if (m_mainloop) {
-            pa_threaded_mainloop_free(m_mainloop);
-        }
+    if (!m_mainloop) {
+        throw std::runtime_error("cannot create the libpulse mainloop");
+    }
+    // Named before it starts: naming a running loop renames the calling thread instead.
+    pa_threaded_mainloop_set_name(m_mainloop, "hovrin-pulse");
+    if (pa_threaded_mainloop_start(m_mainloop) < 0) {
+        pa_threaded_mainloop_free(m_mainloop);
         throw std::runtime_error("cannot start the libpulse mainloop thread");
     }
-    pa_threaded_mainloop_set_name(m_mainloop, "hovrin-pulse");
     Lock lock(*this);
     connect();
 }

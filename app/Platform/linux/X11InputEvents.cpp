@@ -4,6 +4,7 @@
 #include "app/Platform/linux/X11KeyShortcuts.h"
 #include "app/Services/Diagnostics.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <xcb/xproto.h>
+#include <xcb/xtest.h>
 
 namespace hovrin {
 namespace {
@@ -45,7 +48,11 @@ X11InputEvents::X11InputEvents(MainLoop& loop, std::shared_ptr<_XDisplay> displa
                                std::shared_ptr<X11EventListener> listener)
     : m_loop(loop), m_display(std::move(display)), m_listener(std::move(listener)) {}
 
-X11InputEvents::~X11InputEvents() = default;
+X11InputEvents::~X11InputEvents() {
+    if (m_pointerQuery) {
+        xcb_discard_reply(XGetXCBConnection(m_display.get()), m_pointerQuery->sequence);
+    }
+}
 
 void X11InputEvents::postMouse(const MouseEvent& event) {
     if (!event.point.isFinite()) {
@@ -54,14 +61,20 @@ void X11InputEvents::postMouse(const MouseEvent& event) {
     Display* d = m_display.get();
     const int x = toPixel(event.point.x);
     const int y = toPixel(event.point.y);
-    const bool isMotion =
-        event.type == MouseEventType::moved || event.type == MouseEventType::leftDragged;
+    // A drag is a plain motion: the button stays held from its down event. Motions, many a
+    // second, go out through XCB so that one write carries them with a pointer query queued
+    // by recentPointerLocation().
+    if (event.type == MouseEventType::moved || event.type == MouseEventType::leftDragged) {
+        xcb_test_fake_input(XGetXCBConnection(d), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, XCB_NONE,
+                            static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+        flush();
+        return;
+    }
     // Every event carries its position, as a Quartz button event does, so the pointer goes
     // there first. A button event asks where the pointer is (a round trip, but clicks are rare)
-    // so that a click in place adds no motion event of its own. A drag is a plain motion: the
-    // button stays held from its down event. X has no click-state field; clients count a
-    // double click from two quick pairs.
-    if (isMotion || pointerLocation() != Vec2{static_cast<double>(x), static_cast<double>(y)}) {
+    // so that a click in place adds no motion event of its own. X has no click-state field;
+    // clients count a double click from two quick pairs.
+    if (pointerLocation() != Vec2{static_cast<double>(x), static_cast<double>(y)}) {
         XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
     }
 
@@ -70,7 +83,7 @@ void X11InputEvents::postMouse(const MouseEvent& event) {
     switch (event.type) {
     case MouseEventType::moved:
     case MouseEventType::leftDragged:
-        break;
+        return;
     case MouseEventType::leftDown:
     case MouseEventType::leftUp:
         button = 1;
@@ -96,7 +109,7 @@ void X11InputEvents::postMouse(const MouseEvent& event) {
     if (button != 0) {
         XTestFakeButtonEvent(d, button, press ? True : False, CurrentTime);
     }
-    XFlush(d);
+    flush();
 }
 
 void X11InputEvents::clickWheel(unsigned int button, int count) {
@@ -115,7 +128,7 @@ void X11InputEvents::postPixelScroll(std::int32_t vertical, std::int32_t horizon
     }
     clickWheel(up > 0 ? wheelUp : wheelDown, std::abs(up));
     clickWheel(left > 0 ? wheelLeft : wheelRight, std::abs(left));
-    XFlush(m_display.get());
+    flush();
 }
 
 void X11InputEvents::fakeKey(unsigned long keysym, bool down) {
@@ -156,7 +169,7 @@ void X11InputEvents::postKey(std::uint16_t keyCode, std::uint64_t flags, bool do
             fakeKey(*it, false);
         }
     }
-    XFlush(m_display.get());
+    flush();
 }
 
 std::optional<Vec2> X11InputEvents::pointerLocation() const {
@@ -169,6 +182,47 @@ std::optional<Vec2> X11InputEvents::pointerLocation() const {
         return std::nullopt; // the pointer is on another screen of this display
     }
     return Vec2{static_cast<double>(rootX), static_cast<double>(rootY)};
+}
+
+void X11InputEvents::flush() {
+    // XFlush writes what Xlib holds, xcb_flush what was queued through XCB.
+    XFlush(m_display.get());
+    xcb_flush(XGetXCBConnection(m_display.get()));
+    if (m_pointerQuery) {
+        m_pointerQuery->sent = true;
+    }
+}
+
+std::optional<Vec2> X11InputEvents::recentPointerLocation() {
+    xcb_connection_t* c = XGetXCBConnection(m_display.get());
+    const double now = m_loop.now();
+    if (m_pointerQuery && now - m_pointerQuery->queuedAt > maxPointerQueryAge) {
+        // Left from an earlier run of calls: the pointer may have gone anywhere since.
+        xcb_discard_reply(c, m_pointerQuery->sequence);
+        m_pointerQuery.reset();
+    }
+    if (!m_pointerQuery) {
+        m_recentPointer = pointerLocation();
+    } else if (!m_pointerQuery->sent) {
+        // Nothing was posted since the last call, so nothing carried the query: send it now and
+        // answer from the one before, which is as good while the pointer is left alone.
+        xcb_flush(c);
+        m_pointerQuery->sent = true;
+        return m_recentPointer;
+    } else {
+        // Sent at least a frame ago, so its answer is normally waiting in the socket.
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
+            c, xcb_query_pointer_cookie_t{m_pointerQuery->sequence}, nullptr);
+        m_recentPointer.reset();
+        if (reply && reply->same_screen) {
+            m_recentPointer =
+                Vec2{static_cast<double>(reply->root_x), static_cast<double>(reply->root_y)};
+        }
+        std::free(reply);
+    }
+    const auto root = static_cast<xcb_window_t>(DefaultRootWindow(m_display.get()));
+    m_pointerQuery = PointerQuery{xcb_query_pointer(c, root).sequence, now, false};
+    return m_recentPointer;
 }
 
 double X11InputEvents::secondsSinceLastKeyPress() const {

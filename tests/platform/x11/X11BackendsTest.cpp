@@ -11,6 +11,7 @@
 #include "app/Services/ScreenGeometry.h"
 #include "support/ToolCheck.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -210,6 +211,54 @@ TEST_F(X11BackendsTest, PostedMoveIsWherePointerQueriesSayItIs) {
         EXPECT_EQ(input().pointerLocation(), c.expected);
         EXPECT_EQ(queryPointer(), c.expected);
     }
+}
+
+TEST_F(X11BackendsTest, RecentPointerLocationLagsAtMostTwoCalls) {
+    EventSynthesizer synth(input());
+    const auto warp = [this](int x, int y) {
+        XWarpPointer(m_display, 0, DefaultRootWindow(m_display), 0, 0, 0, 0, x, y);
+        XSync(m_display, False);
+    };
+    const double frame = 1.0 / 120;
+    warp(40, 40);
+    EXPECT_EQ(input().recentPointerLocation(), (Vec2{40, 40}));
+
+    // A frame loop that asks, then moves; every fifth frame moves nothing, so no post carries
+    // the query it queued. Each answer is one of the last three points posted.
+    std::vector<Vec2> posted{{40, 40}};
+    for (int i = 1; i <= 30; ++i) {
+        m_loop.advance(frame);
+        const std::optional<Vec2> r = input().recentPointerLocation();
+        ASSERT_TRUE(r) << i;
+        const auto recent =
+            std::vector<Vec2>(posted.end() - std::min<long>(3, long(posted.size())), posted.end());
+        EXPECT_NE(std::find(recent.begin(), recent.end(), *r), recent.end())
+            << "frame " << i << " answered (" << r->x << ", " << r->y << ")";
+        if (i % 5 != 0) {
+            const Vec2 p{40.0 + 10 * i, 40.0 + 5 * i};
+            synth.move(p);
+            posted.push_back(p);
+        }
+    }
+
+    // Another client moves the pointer while nothing is posted: the third call at the latest
+    // tells, since each answer describes the pointer at most two calls back.
+    warp(600, 300);
+    bool seen = false;
+    for (int i = 0; i < 3 && !seen; ++i) {
+        m_loop.advance(frame);
+        seen = input().recentPointerLocation() == Vec2{600, 300};
+    }
+    EXPECT_TRUE(seen);
+
+    // After a pause, the query left from before is no answer: the first call asks afresh. The
+    // round trip makes sure the server answered that query before the pointer moved.
+    m_loop.advance(frame);
+    (void)input().recentPointerLocation();
+    (void)input().pointerLocation();
+    m_loop.advance(1.0);
+    warp(100, 700);
+    EXPECT_EQ(input().recentPointerLocation(), (Vec2{100, 700}));
 }
 
 TEST_F(X11BackendsTest, WindowReceivesClicksAndDoubleClicks) {
