@@ -67,7 +67,7 @@ void X11InputEvents::postMouse(const MouseEvent& event) {
     if (event.type == MouseEventType::moved || event.type == MouseEventType::leftDragged) {
         xcb_test_fake_input(XGetXCBConnection(d), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, XCB_NONE,
                             static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
-        flush();
+        flush(Through::xcb);
         return;
     }
     // Every event carries its position, as a Quartz button event does, so the pointer goes
@@ -109,7 +109,7 @@ void X11InputEvents::postMouse(const MouseEvent& event) {
     if (button != 0) {
         XTestFakeButtonEvent(d, button, press ? True : False, CurrentTime);
     }
-    flush();
+    flush(Through::xlib);
 }
 
 void X11InputEvents::clickWheel(unsigned int button, int count) {
@@ -128,7 +128,7 @@ void X11InputEvents::postPixelScroll(std::int32_t vertical, std::int32_t horizon
     }
     clickWheel(up > 0 ? wheelUp : wheelDown, std::abs(up));
     clickWheel(left > 0 ? wheelLeft : wheelRight, std::abs(left));
-    flush();
+    flush(Through::xlib);
 }
 
 void X11InputEvents::fakeKey(unsigned long keysym, bool down) {
@@ -169,7 +169,7 @@ void X11InputEvents::postKey(std::uint16_t keyCode, std::uint64_t flags, bool do
             fakeKey(*it, false);
         }
     }
-    flush();
+    flush(Through::xlib);
 }
 
 std::optional<Vec2> X11InputEvents::pointerLocation() const {
@@ -184,10 +184,14 @@ std::optional<Vec2> X11InputEvents::pointerLocation() const {
     return Vec2{static_cast<double>(rootX), static_cast<double>(rootY)};
 }
 
-void X11InputEvents::flush() {
-    // XFlush writes what Xlib holds, xcb_flush what was queued through XCB.
-    XFlush(m_display.get());
-    xcb_flush(XGetXCBConnection(m_display.get()));
+void X11InputEvents::flush(Through path) {
+    // Whichever library writes first writes out what the other one queued before, so one flush
+    // of the library last used sends everything.
+    if (path == Through::xcb) {
+        xcb_flush(XGetXCBConnection(m_display.get()));
+    } else {
+        XFlush(m_display.get());
+    }
     if (m_pointerQuery) {
         m_pointerQuery->sent = true;
     }

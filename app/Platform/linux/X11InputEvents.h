@@ -44,7 +44,8 @@ public:
     double secondsSinceLastKeyPress() const override;
 
 private:
-    void flush();
+    enum class Through { xlib, xcb };
+    void flush(Through path);
     void clickWheel(unsigned int button, int count);
     void fakeKey(unsigned long keysym, bool down);
 

@@ -1,0 +1,313 @@
+// The running application's footprint, under a private Xvfb and session bus with a fresh
+// configuration directory (an onboarded user): the time from launch to the menu panel on
+// screen (the fallback window, as Xvfb has no tray), the CPU time used while tracking the demo
+// trace, the resident memory after a minute, and the CPU time used with tracking off, once with
+// the motion stream still running (a shake can resume tracking) and once with no head tracker.
+//
+// CPU time is the sum over the process's threads of /proc/PID/task/*/schedstat, so threads
+// that end inside a window are missed; that leaves the estimate low by their share only.
+
+#include "PrivateSessionBus.h"
+#include "XvfbServer.h"
+#include "support/ChildProcess.h"
+#include "support/ScratchDirectory.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "support/XTestKeys.h"
+
+#ifndef HOVRIN_APP_PATH
+#error "HOVRIN_APP_PATH must name the hovrin binary"
+#endif
+#ifndef HOVRIN_DEMO_TRACE
+#error "HOVRIN_DEMO_TRACE must name the demo trace"
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+using hovrin::test::ChildProcess;
+
+const char* settingsText = R"({"version": 3, "hasCompletedOnboarding": true})";
+
+// How long each phase lasts; --quick shortens them all for a smoke run.
+struct Phases {
+    std::chrono::milliseconds settle = 3s;
+    std::chrono::milliseconds window = 20s;
+    std::chrono::milliseconds memoryAt = 60s;
+};
+
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// The demo trace repeated back to back with rising timestamps, so it outlasts every phase.
+bool writeLongTrace(const fs::path& to, double minimumSeconds) {
+    std::ifstream in(HOVRIN_DEMO_TRACE);
+    std::string header;
+    if (!std::getline(in, header)) {
+        return false;
+    }
+    struct Row {
+        double t;
+        std::string rest;
+    };
+    std::vector<Row> rows;
+    for (std::string line; std::getline(in, line);) {
+        const auto comma = line.find(',');
+        if (comma == std::string::npos) {
+            continue;
+        }
+        rows.push_back({std::stod(line.substr(0, comma)), line.substr(comma)});
+    }
+    if (rows.size() < 2) {
+        return false;
+    }
+    const double lap = rows.back().t - rows.front().t + (rows[1].t - rows[0].t);
+    std::ofstream out(to);
+    out << header << '\n';
+    out.precision(12);
+    for (int n = 0; n * lap < minimumSeconds; ++n) {
+        for (const Row& row : rows) {
+            out << row.t + n * lap << row.rest << '\n';
+        }
+    }
+    return bool(out);
+}
+
+// Nanoseconds on a CPU, summed over the threads the process has now.
+std::optional<long long> cpuNanoseconds(pid_t pid) {
+    std::error_code ec;
+    long long total = 0;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        long long running = 0;
+        if (in >> running) {
+            total += running;
+        }
+    }
+    if (ec) {
+        return std::nullopt;
+    }
+    return total;
+}
+
+std::optional<long> residentKilobytes(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return std::nullopt;
+}
+
+// Percent of one core the process used over `window`.
+std::optional<double> cpuPercent(pid_t pid, std::chrono::milliseconds window) {
+    const auto before = cpuNanoseconds(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(window);
+    const auto after = cpuNanoseconds(pid);
+    const double elapsed = seconds(Clock::now() - start);
+    if (!before || !after || elapsed <= 0) {
+        return std::nullopt;
+    }
+    return 100.0 * double(*after - *before) / 1e9 / elapsed;
+}
+
+bool hasWindowNamed(Display* display, Window window, const char* name) {
+    char* title = nullptr;
+    if (XFetchName(display, window, &title) && title) {
+        const bool same = std::strcmp(title, name) == 0;
+        XFree(title);
+        if (same) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, window, &attributes) &&
+                attributes.map_state == IsViewable) {
+                return true;
+            }
+        }
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) {
+        return false;
+    }
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        found = hasWindowNamed(display, children[i], name);
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found;
+}
+
+class Run {
+public:
+    Run(const hovrin::test::XvfbServer& server, const hovrin::test::PrivateSessionBus& bus,
+        const std::string& motionSource)
+        : m_scratch("hovrin-footprint") {
+        const fs::path config = m_scratch.path() / "config";
+        fs::create_directories(config / "hovrin");
+        std::ofstream(config / "hovrin" / "preferences.json")
+            << R"({"Hovrin.settings.v1": )" << quoted(settingsText) << "}";
+        ChildProcess::Options options;
+        options.environment = {{"DISPLAY", server.displayName()},
+                               {"XDG_CONFIG_HOME", config.string()},
+                               {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                               {"HOVRIN_MOTION_SOURCE", motionSource},
+                               {"QT_QPA_PLATFORM", "xcb"}};
+        options.output = ChildProcess::Stream::file((m_scratch.path() / "hovrin.log").string());
+        options.error = ChildProcess::Stream::output();
+        m_launched = Clock::now();
+        m_app = ChildProcess::spawn({HOVRIN_APP_PATH}, options, m_error);
+    }
+
+    ChildProcess* app() const { return m_app.get(); }
+
+    // Whether the last tracking change in the application's log turned it off.
+    bool trackingOff() const {
+        std::ifstream in(m_scratch.path() / "hovrin.log");
+        std::string last;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("Tracking on") != std::string::npos ||
+                line.find("Tracking off") != std::string::npos) {
+                last = line;
+            }
+        }
+        return last.find("Tracking off") != std::string::npos;
+    }
+    const std::string& error() const { return m_error; }
+    Clock::time_point launched() const { return m_launched; }
+
+private:
+    static std::string quoted(const std::string& text) {
+        std::string out = "\"";
+        for (char c : text) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+            }
+            out += c;
+        }
+        return out + "\"";
+    }
+
+    hovrin::test::ScratchDirectory m_scratch;
+    Clock::time_point m_launched;
+    std::string m_error;
+    std::unique_ptr<ChildProcess> m_app;
+};
+
+void report(const char* name, std::optional<double> value, const char* unit) {
+    if (value) {
+        std::printf("%-36s %10.3f %s\n", name, *value, unit);
+    } else {
+        std::printf("%-36s %10s\n", name, "unavailable");
+    }
+}
+
+// Measures an idle window, or says why not (0 when measured).
+int idle(const Run& run, const char* name, std::chrono::milliseconds window) {
+    if (!run.trackingOff()) {
+        std::cerr << "footprint: Control+Alt+T did not turn tracking off\n";
+        report(name, std::nullopt, "");
+        return 1;
+    }
+    report(name, cpuPercent(run.app()->pid(), window), "% of a core");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Phases phases;
+    if (argc > 1 && std::strcmp(argv[1], "--quick") == 0) {
+        phases = {500ms, 2s, 6s};
+    }
+
+    std::string error;
+    const auto server = hovrin::test::XvfbServer::start(error);
+    if (!server) {
+        std::cerr << "footprint: " << error << '\n';
+        return 1;
+    }
+    const auto bus = hovrin::test::PrivateSessionBus::start(error);
+    if (!bus) {
+        std::cerr << "footprint: " << error << '\n';
+        return 1;
+    }
+    Display* display = XOpenDisplay(server->displayName().c_str());
+    if (!display) {
+        std::cerr << "footprint: cannot open " << server->displayName() << '\n';
+        return 1;
+    }
+    hovrin::test::ScratchDirectory scratch("hovrin-footprint-trace");
+    const fs::path trace = scratch.path() / "trace.csv";
+    const double needed = seconds(phases.memoryAt + 2 * phases.window + 4 * phases.settle);
+    if (!writeLongTrace(trace, needed)) {
+        std::cerr << "footprint: cannot read " << HOVRIN_DEMO_TRACE << '\n';
+        return 1;
+    }
+
+    int status = 0;
+    {
+        Run run(*server, *bus, "replay:" + trace.string());
+        if (!run.app()) {
+            std::cerr << "footprint: " << run.error() << '\n';
+            return 1;
+        }
+        const pid_t pid = run.app()->pid();
+        std::optional<double> launch;
+        for (int i = 0; i < 2000 && !launch; ++i) {
+            if (hasWindowNamed(display, DefaultRootWindow(display), "Hovrin")) {
+                launch = seconds(Clock::now() - run.launched());
+            } else {
+                std::this_thread::sleep_for(5ms);
+            }
+        }
+        report("launch to menu panel", launch, "s");
+        status |= launch ? 0 : 1;
+
+        std::this_thread::sleep_for(phases.settle);
+        report("CPU while tracking", cpuPercent(pid, phases.window), "% of a core");
+        std::this_thread::sleep_until(run.launched() + phases.memoryAt);
+        const auto rss = residentKilobytes(pid);
+        report("resident memory after tracking", rss ? std::optional(*rss / 1024.0) : std::nullopt,
+               "MB");
+
+        hovrin::test::pressControlAltKey(display, XK_t);
+        std::this_thread::sleep_for(phases.settle);
+        status |= idle(run, "CPU idle, motion stream running", phases.window);
+    }
+    {
+        Run run(*server, *bus, "none");
+        if (!run.app()) {
+            std::cerr << "footprint: " << run.error() << '\n';
+            return 1;
+        }
+        std::this_thread::sleep_for(phases.settle);
+        hovrin::test::pressControlAltKey(display, XK_t);
+        std::this_thread::sleep_for(phases.settle);
+        status |= idle(run, "CPU idle, no head tracker", phases.window);
+    }
+    XCloseDisplay(display);
+    return status;
+}
