@@ -2,7 +2,8 @@
 // configuration directory (an onboarded user): the time from launch to the menu panel on
 // screen (the fallback window, as Xvfb has no tray), the CPU time used while tracking the demo
 // trace, the resident memory after a minute, and the CPU time used with tracking off, once with
-// the motion stream still running (a shake can resume tracking) and once with no head tracker.
+// the motion stream still running (a shake can resume tracking; the head only looks around)
+// and once with no head tracker.
 //
 // CPU time is the sum over the process's threads of /proc/PID/task/*/schedstat, so threads
 // that end inside a window are missed; that leaves the estimate low by their share only.
@@ -11,8 +12,14 @@
 #include "XvfbServer.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDirectory.h"
+#include "support/XTestKeys.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,13 +30,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
-#include "support/XTestKeys.h"
 
 #ifndef HOVRIN_APP_PATH
 #error "HOVRIN_APP_PATH must name the hovrin binary"
@@ -88,6 +88,21 @@ bool writeLongTrace(const fs::path& to, double minimumSeconds) {
         for (const Row& row : rows) {
             out << row.t + n * lap << row.rest << '\n';
         }
+    }
+    return bool(out);
+}
+
+// Slow looking around at 25 Hz, too slow for any head gesture, for `length` seconds.
+bool writeCalmTrace(const fs::path& to, double length) {
+    constexpr double pi = 3.14159265358979323846;
+    constexpr double degree = pi / 180;
+    std::ofstream out(to);
+    out << "timestamp,yaw,pitch,roll\n";
+    out.precision(9);
+    for (int i = 0; i <= int(length * 25); ++i) {
+        const double t = i / 25.0;
+        out << 100 + t << ',' << 10 * degree * std::sin(0.2 * 2 * pi * t) << ','
+            << 4 * degree * std::sin(0.13 * 2 * pi * t) << ",0\n";
     }
     return bool(out);
 }
@@ -261,9 +276,13 @@ int main(int argc, char** argv) {
     }
     hovrin::test::ScratchDirectory scratch("hovrin-footprint-trace");
     const fs::path trace = scratch.path() / "trace.csv";
-    const double needed = seconds(phases.memoryAt + 2 * phases.window + 4 * phases.settle);
-    if (!writeLongTrace(trace, needed)) {
+    if (!writeLongTrace(trace, seconds(phases.memoryAt + phases.settle))) {
         std::cerr << "footprint: cannot read " << HOVRIN_DEMO_TRACE << '\n';
+        return 1;
+    }
+    const fs::path calm = scratch.path() / "calm.csv";
+    if (!writeCalmTrace(calm, seconds(phases.window + 4 * phases.settle))) {
+        std::cerr << "footprint: cannot write " << calm << '\n';
         return 1;
     }
 
@@ -292,13 +311,10 @@ int main(int argc, char** argv) {
         const auto rss = residentKilobytes(pid);
         report("resident memory after tracking", rss ? std::optional(*rss / 1024.0) : std::nullopt,
                "MB");
-
-        hovrin::test::pressControlAltKey(display, XK_t);
-        std::this_thread::sleep_for(phases.settle);
-        status |= idle(run, "CPU idle, motion stream running", phases.window);
     }
-    {
-        Run run(*server, *bus, "none");
+    // The demo trace has a shake, which would turn tracking back on; this one has no gesture.
+    for (const std::string& source : {"replay:" + calm.string(), std::string("none")}) {
+        Run run(*server, *bus, source);
         if (!run.app()) {
             std::cerr << "footprint: " << run.error() << '\n';
             return 1;
@@ -306,7 +322,9 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(phases.settle);
         hovrin::test::pressControlAltKey(display, XK_t);
         std::this_thread::sleep_for(phases.settle);
-        status |= idle(run, "CPU idle, no head tracker", phases.window);
+        status |= idle(
+            run, source == "none" ? "CPU idle, no head tracker" : "CPU idle, motion stream running",
+            phases.window);
     }
     XCloseDisplay(display);
     return status;

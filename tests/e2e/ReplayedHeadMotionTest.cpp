@@ -100,7 +100,7 @@ const std::string settingsText =
 class ReplayedHeadMotion : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "dbus-daemon"}) {
+        for (const char* tool : {"Xvfb", "dbus-daemon", "dbus-monitor"}) {
             if (!onPath(tool)) {
                 HOVRIN_SKIP_OUTSIDE_CI(std::string(tool) + " is not installed");
             }
@@ -317,6 +317,44 @@ TEST_F(ReplayedHeadMotion, StoredSettingsSurviveARestart) {
         XTestFakeMotionEvent(m_display, -1, screenWidth / 2, screenHeight / 2, CurrentTime);
         XSync(m_display, False);
     }
+}
+
+TEST_F(ReplayedHeadMotion, TerminationReleasesTheMediaPlayerName) {
+    // A monitor sees every message on the bus, so it tells a name given back with ReleaseName
+    // apart from one dropped by the bus when the connection closes.
+    ChildProcess::Options options;
+    options.error = ChildProcess::Stream::discarded();
+    std::string error;
+    const auto monitor = ChildProcess::spawn(
+        {"dbus-monitor", "--address", m_bus->address(), "--monitor"}, options, error);
+    ASSERT_TRUE(monitor) << error;
+    const auto seen = [&](const std::string& what, std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto line = monitor->readLine(100ms);
+            if (line && line->find(what) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::string name = "\"org.mpris.MediaPlayer2.hovrin\"";
+
+    launch(trace(6, [](double) { return Attitude{}; }));
+    // Stem controls start with tracking, which starts by itself for an onboarded user.
+    ASSERT_TRUE(seen("member=RequestName", 10s)) << log();
+    ASSERT_TRUE(seen(name, 1s)) << log();
+
+    const auto status = quit();
+    ASSERT_TRUE(status) << "did not end within 10 s of SIGTERM\n" << log();
+    EXPECT_EQ(*status, 0) << log();
+    // The argument comes on the line after the call's header.
+    bool released = false;
+    while (!released && seen("member=ReleaseName", 2s)) {
+        const auto argument = monitor->readLine(1s);
+        released = argument && argument->find(name) != std::string::npos;
+    }
+    EXPECT_TRUE(released) << "the media player name was not given back before the exit\n" << log();
 }
 
 } // namespace
