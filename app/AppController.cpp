@@ -306,6 +306,13 @@ bool AppController::motionNeeded() const {
            m_settings.actions.headGestureCanToggleTracking();
 }
 
+void AppController::updateMotionLatency() {
+    // Tracking, the tour, calibration and our windows' live readouts want every sample at once.
+    const bool onlyListening = !m_trackingEnabled && m_settings.hasCompletedOnboarding &&
+                               !m_nodCalibration && !m_regularApplication;
+    m_motion.manager().setUpdateLatency(onlyListening ? listeningUpdateLatency : 0);
+}
+
 bool AppController::stemNeeded() const {
     return m_settings.stemControlsEnabled &&
            (m_trackingEnabled ||
@@ -348,6 +355,8 @@ void AppController::updateServices() {
     }
 
     publishDiagnostics();
+
+    updateMotionLatency();
 
     if (m_trackingEnabled) {
         if (!m_frameTimer) {
@@ -463,6 +472,7 @@ void AppController::beginNodCalibration() {
         return;
     }
     m_nodCalibration.emplace();
+    updateMotionLatency();
     m_gestures.settings.nodAmplitude = std::min(4.0, m_settings.gestures.nodAmplitude);
     Diagnostics::log().notice("Nod calibration started");
 }
@@ -473,6 +483,7 @@ void AppController::endNodCalibration() {
     }
     std::vector<double> depths = std::move(*m_nodCalibration);
     m_nodCalibration.reset();
+    updateMotionLatency();
     if (!depths.empty()) {
         std::sort(depths.begin(), depths.end());
         const double median = depths[depths.size() / 2];
@@ -517,6 +528,7 @@ void AppController::windowVisibilityChanged() {
                      }
                      m_regularApplication = visible;
                      Q_EMIT regularApplicationChanged();
+                     updateMotionLatency();
                      if (visible) {
                          m_ports.windows->activate();
                      }

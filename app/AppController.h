@@ -110,6 +110,10 @@ public:
     static constexpr double justUpdatedToastDelay = 1.5;
     static constexpr double activationPolicyDelay = 0.15;
     static constexpr double motionAccessRecheckDelay = 1.0;
+    // While the stream only listens for the gesture that resumes tracking, samples may come in
+    // batches this far apart: the gesture is recognised that much later, and the process wakes
+    // a few times a second instead of once per sample.
+    static constexpr double listeningUpdateLatency = 0.2;
 
     static constexpr const char* settingsKey = "Hovrin.settings.v1";
     static constexpr const char* tourStepKey = "Hovrin.tourStep";
@@ -276,6 +280,7 @@ private:
     // Service rules and permissions.
     void applySettings();
     void updateServices();
+    void updateMotionLatency();
     bool motionNeeded() const;
     bool stemNeeded() const;
     // Starts head motion unless it runs, noting when, for the watchdog.

@@ -61,6 +61,10 @@ public:
     virtual void startDeviceMotionUpdates(Handler handler) = 0;
     // No update reaches the handler once this returns. Main thread.
     virtual void stopDeviceMotionUpdates() = 0;
+    // How long updates may be held back and handed over several at once, each with its own
+    // timestamp; 0, the default, hands each over as it comes. A waiting stream then wakes the
+    // process a few times a second instead of once per sample. Main thread.
+    virtual void setUpdateLatency(double seconds) { (void)seconds; }
 
     // Null clears it. Once this returns, the previous delegate is not called any more, so its
     // owner may go away. Main thread.

@@ -1,6 +1,8 @@
 #include "app/Platform/linux/ReplayMotionSource.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 namespace hovrin {
@@ -15,6 +17,8 @@ struct ReplayMotionSource::Playback {
     std::uint64_t generation = 0;
     std::size_t next = 0;
     double startedAt = 0;
+    double latency = 0;
+    std::optional<double> lastDelivery;
     Handler handler;
 
     std::mutex delegateMutex;
@@ -59,6 +63,7 @@ void ReplayMotionSource::startDeviceMotionUpdates(Handler handler) {
     ++playback.generation;
     playback.next = 0;
     playback.startedAt = playback.loop.now();
+    playback.lastDelivery.reset();
     announce(playback, true);
     scheduleNext(m_playback, playback.generation);
 }
@@ -69,6 +74,20 @@ void ReplayMotionSource::stopDeviceMotionUpdates() {
     m_playback->active = false;
     ++m_playback->generation;
     m_playback->handler = nullptr;
+}
+
+void ReplayMotionSource::setUpdateLatency(double seconds) {
+    const double latency = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
+    Playback& playback = *m_playback;
+    if (latency == playback.latency) {
+        return;
+    }
+    playback.latency = latency;
+    // The timer set under the old latency may be far off or too soon: set it again.
+    if (playback.active) {
+        ++playback.generation;
+        scheduleNext(m_playback, playback.generation);
+    }
 }
 
 void ReplayMotionSource::announce(Playback& playback, bool connected) {
@@ -92,7 +111,11 @@ void ReplayMotionSource::scheduleNext(const std::shared_ptr<Playback>& playback,
         announce(*playback, false);
         return;
     }
-    const double delay = std::max(0.0, playback->dueTime(playback->next) - playback->loop.now());
+    double at = playback->dueTime(playback->next);
+    if (playback->latency > 0 && playback->lastDelivery) {
+        at = std::max(at, *playback->lastDelivery + playback->latency);
+    }
+    const double delay = std::max(0.0, at - playback->loop.now());
     playback->loop.after(delay, [weak = std::weak_ptr<Playback>(playback), generation] {
         if (const auto locked = weak.lock()) {
             deliverDue(locked, generation);
@@ -104,6 +127,7 @@ void ReplayMotionSource::deliverDue(const std::shared_ptr<Playback>& playback,
                                     std::uint64_t generation) {
     // A loop that fell behind gets every sample that is due by now, in order, in one go.
     constexpr double slack = 1e-9;
+    playback->lastDelivery = playback->loop.now();
     while (playback->alive && playback->generation == generation &&
            playback->next < playback->samples.size() &&
            playback->dueTime(playback->next) <= playback->loop.now() + slack) {

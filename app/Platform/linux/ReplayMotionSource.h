@@ -33,6 +33,8 @@ public:
     void startDeviceMotionUpdates(Handler handler) override;
     void stopDeviceMotionUpdates() override;
     void setDelegate(HeadphoneMotionManagerDelegate* delegate) override;
+    // With a latency, due samples are handed over together, at most that long after their time.
+    void setUpdateLatency(double seconds) override;
 
     std::size_t sampleCount() const;
 

@@ -2,6 +2,7 @@
 
 #include "app/Services/Diagnostics.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <bit>
@@ -14,6 +15,7 @@
 #include <numbers>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 
@@ -44,6 +46,24 @@ std::string errnoText(int error) {
     return std::strerror(error);
 }
 
+// How long a datagram sat in the socket, from the arrival time the kernel attached to it: 0
+// without one, and never more than a datagram can wait before it is read.
+double waitedInSocket(msghdr& message) {
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS) {
+            continue;
+        }
+        timespec arrived{};
+        std::memcpy(&arrived, CMSG_DATA(c), sizeof arrived);
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const double waited =
+            double(now.tv_sec - arrived.tv_sec) + double(now.tv_nsec - arrived.tv_nsec) * 1e-9;
+        return std::clamp(waited, 0.0, UdpMotionSource::maxLatency + 1.0);
+    }
+    return 0;
+}
+
 } // namespace
 
 struct UdpMotionSource::Shared {
@@ -52,6 +72,8 @@ struct UdpMotionSource::Shared {
     MainLoop& loop;
     std::atomic<bool> stopping{false};
     std::atomic<std::uint64_t> dropped{0};
+    // Seconds the reader lets datagrams gather in the socket after handing some over.
+    std::atomic<double> latency{0};
 
     // Written on the main thread; the reader only reads them to skip posting in vain.
     std::atomic<bool> alive{true};
@@ -96,6 +118,13 @@ UdpMotionSource::UdpMotionSource(MainLoop& loop, std::uint16_t port)
     if (::bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         fail("bind");
         return;
+    }
+    // The kernel's arrival time of each datagram, so samples that wait in the socket keep
+    // their own times.
+    const int on = 1;
+    if (::setsockopt(m_socket, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) != 0) {
+        Diagnostics::log().info("No arrival times on the UDP socket (" + errnoText(errno) +
+                                "); samples are stamped when read");
     }
     socklen_t length = sizeof address;
     if (::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
@@ -162,6 +191,16 @@ void UdpMotionSource::stopDeviceMotionUpdates() {
     m_shared->handler = nullptr;
 }
 
+void UdpMotionSource::setUpdateLatency(double seconds) {
+    const double latency = std::isfinite(seconds) ? std::clamp(seconds, 0.0, maxLatency) : 0.0;
+    const double previous = m_shared->latency.exchange(latency);
+    // A reader holding back datagrams under a longer latency is told to look again now.
+    if (latency < previous && m_reader.joinable()) {
+        const char nudge = 0;
+        [[maybe_unused]] const ssize_t written = ::write(m_wakePipe[1], &nudge, 1);
+    }
+}
+
 std::optional<Attitude> UdpMotionSource::decodeDatagram(const unsigned char* data,
                                                         std::size_t size) {
     if (size != datagramSize) {
@@ -197,7 +236,7 @@ void UdpMotionSource::readLoop(std::shared_ptr<Shared> shared, int socketFd, int
             Diagnostics::log().error("UDP motion source stopped reading: " + errnoText(errno));
             return;
         }
-        if (fds[1].revents != 0) {
+        if (fds[1].revents != 0 && !takeNudges(*shared, wakeFd)) {
             return;
         }
         if ((fds[0].revents & POLLNVAL) != 0) {
@@ -205,15 +244,42 @@ void UdpMotionSource::readLoop(std::shared_ptr<Shared> shared, int socketFd, int
         }
         if (fds[0].revents != 0) {
             receive(*shared, shared, socketFd);
+            if (!holdBack(*shared, wakeFd)) {
+                return;
+            }
         }
     }
+}
+
+bool UdpMotionSource::takeNudges(Shared& shared, int wakeFd) {
+    char bytes[16];
+    while (::read(wakeFd, bytes, sizeof bytes) > 0) {
+    }
+    return !shared.stopping;
+}
+
+bool UdpMotionSource::holdBack(Shared& shared, int wakeFd) {
+    const double latency = shared.latency.load();
+    if (latency <= 0) {
+        return true;
+    }
+    pollfd wake{wakeFd, POLLIN, 0};
+    const int ready = ::poll(&wake, 1, static_cast<int>(std::ceil(latency * 1000)));
+    return ready <= 0 || takeNudges(shared, wakeFd);
 }
 
 void UdpMotionSource::receive(Shared& shared, const std::shared_ptr<Shared>& owner, int socketFd) {
     // One byte more than a datagram is enough: MSG_TRUNC reports the real size of a longer one.
     unsigned char buffer[datagramSize + 1];
+    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(timespec))];
     for (int i = 0; i < datagramsPerWake && !shared.stopping; ++i) {
-        const ssize_t size = ::recv(socketFd, buffer, sizeof buffer, MSG_TRUNC | MSG_DONTWAIT);
+        iovec part{buffer, sizeof buffer};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t size = ::recvmsg(socketFd, &message, MSG_TRUNC | MSG_DONTWAIT);
         if (size < 0) {
             if (errno == EINTR) {
                 continue;
@@ -230,7 +296,7 @@ void UdpMotionSource::receive(Shared& shared, const std::shared_ptr<Shared>& own
         // has already been taken or left according to the state of the updates at that time.
         const bool deliver = shared.active;
         const std::uint64_t generation = shared.generation.load();
-        const double now = shared.loop.now();
+        const double now = shared.loop.now() - waitedInSocket(message);
         bool justConnected = false;
         {
             std::lock_guard lock(shared.connectionMutex);

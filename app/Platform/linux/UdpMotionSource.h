@@ -41,6 +41,11 @@ public:
     void startDeviceMotionUpdates(Handler handler) override;
     void stopDeviceMotionUpdates() override;
     void setDelegate(HeadphoneMotionManagerDelegate* delegate) override;
+    // With a latency the reader lets datagrams gather in the socket that long after each batch
+    // it hands over; every sample keeps the time its datagram arrived.
+    void setUpdateLatency(double seconds) override;
+    // Longer latencies are cut to this.
+    static constexpr double maxLatency = 1.0;
 
     // The port listened on (the one chosen when 0 was asked for), or the one asked for when the
     // bind failed.
@@ -60,6 +65,9 @@ private:
 
     static void readLoop(std::shared_ptr<Shared> shared, int socketFd, int wakeFd);
     static void receive(Shared& shared, const std::shared_ptr<Shared>& owner, int socketFd);
+    // Both false when the source is stopping.
+    static bool takeNudges(Shared& shared, int wakeFd);
+    static bool holdBack(Shared& shared, int wakeFd);
     static void armSilenceCheck(const std::shared_ptr<Shared>& shared);
     static void checkSilence(const std::shared_ptr<Shared>& shared);
 

@@ -22,6 +22,8 @@ public:
     void startDeviceMotionUpdates(Handler handler) override;
     void stopDeviceMotionUpdates() override;
     void setDelegate(HeadphoneMotionManagerDelegate* delegate) override;
+    // Recorded only: the test decides when updates arrive.
+    void setUpdateLatency(double seconds) override { m_updateLatency = seconds; }
 
     void setAvailable(bool available);
     void setAuthorizationStatus(MotionAuthorizationStatus status);
@@ -42,6 +44,7 @@ public:
 
     int startCalls() const { return m_startCalls; }
     int stopCalls() const { return m_stopCalls; }
+    double updateLatency() const { return m_updateLatency; }
     bool hasDelegate() const;
 
 private:
@@ -58,6 +61,7 @@ private:
     int m_status = static_cast<int>(MotionAuthorizationStatus::authorized);
     int m_startCalls = 0;
     int m_stopCalls = 0;
+    double m_updateLatency = 0;
 
     mutable std::mutex m_delegateMutex;
     HeadphoneMotionManagerDelegate* m_delegate = nullptr;

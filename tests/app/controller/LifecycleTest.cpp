@@ -224,6 +224,37 @@ INSTANTIATE_TEST_SUITE_P(Table, ServiceRules,
                                          false, false, false}),
                          CaseName{});
 
+TEST(UpdateLatency, SamplesMayBatchOnlyWhileTheStreamJustListensForTheResumeGesture) {
+    constexpr double batched = AppController::listeningUpdateLatency;
+    LifecycleRig rig;
+    EXPECT_EQ(rig.motion->updateLatency(), 0) << "tracking";
+    rig->setTracking(false, false);
+    ASSERT_TRUE(rig.motion->isDeviceMotionActive()) << "a shake can resume tracking";
+    EXPECT_EQ(rig.motion->updateLatency(), batched);
+
+    rig->beginNodCalibration();
+    EXPECT_EQ(rig.motion->updateLatency(), 0) << "calibrating";
+    rig->endNodCalibration();
+    EXPECT_EQ(rig.motion->updateLatency(), batched);
+
+    rig.windows->shown = {{AppController::settingsWindowTitle, true}};
+    rig->windowVisibilityChanged();
+    rig.seconds(0.2);
+    EXPECT_EQ(rig.motion->updateLatency(), 0) << "a window of ours is open";
+    rig.windows->shown = {};
+    rig->windowVisibilityChanged();
+    rig.seconds(0.2);
+    EXPECT_EQ(rig.motion->updateLatency(), batched);
+
+    rig->setTracking(true, false);
+    EXPECT_EQ(rig.motion->updateLatency(), 0) << "tracking again";
+
+    LifecycleRig tour({.onboarded = false});
+    tour->setTracking(false, false);
+    ASSERT_TRUE(tour.motion->isDeviceMotionActive());
+    EXPECT_EQ(tour.motion->updateLatency(), 0) << "the tour shows the live readout";
+}
+
 TEST(Housekeeping, DevicesEveryThirdTickAndAnnouncementsEveryFifth) {
     LifecycleRig rig;
     const double start = rig.loop.now();

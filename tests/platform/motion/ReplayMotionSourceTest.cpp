@@ -128,6 +128,31 @@ TEST_F(ReplayMotionSourceTest, ALateLoopGetsEveryDueSampleInOrder) {
     EXPECT_EQ(m_recorder.events.size(), 4u);
 }
 
+TEST_F(ReplayMotionSourceTest, WithALatencyDueSamplesComeTogetherAndKeepTheirTimes) {
+    std::vector<MotionSample> tenHertz;
+    for (int i = 0; i <= 10; ++i) {
+        tenHertz.push_back({50.0 + i / 10.0, 0, 0, 0});
+    }
+    ReplayMotionSource source(m_loop, tenHertz);
+    source.setUpdateLatency(0.25);
+    m_recorder.origin = m_loop.now();
+    source.startDeviceMotionUpdates(m_recorder.handler());
+    m_loop.advance(0.55);
+    // Back to one at a time in the middle of a wait: what is due comes at once.
+    source.setUpdateLatency(0);
+    m_loop.advance(0.2);
+    EXPECT_EQ(m_recorder.events, (std::vector<std::string>{
+                                     "+0 sample t=50 yaw=0",
+                                     "+0.25 sample t=50.1 yaw=0",
+                                     "+0.25 sample t=50.2 yaw=0",
+                                     "+0.5 sample t=50.3 yaw=0",
+                                     "+0.5 sample t=50.4 yaw=0",
+                                     "+0.5 sample t=50.5 yaw=0",
+                                     "+0.6 sample t=50.6 yaw=0",
+                                     "+0.7 sample t=50.7 yaw=0",
+                                 }));
+}
+
 TEST_F(ReplayMotionSourceTest, PlaysATraceFileThroughTheServiceAndTheFactory) {
     ScratchDirectory dir;
     const auto path = dir.write("walk.csv", "timestamp,yaw,pitch,roll\n"

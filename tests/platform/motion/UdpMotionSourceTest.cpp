@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <numbers>
 #include <sstream>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace hovrin {
@@ -135,7 +137,9 @@ TEST_F(UdpMotionSourceTest, GoodDatagramsBecomeSamplesInRadiansWithOurSigns) {
     // Head turned 90° right, looking 30° up, tilted 45° right, in OpenTrack's signs.
     sendAndWait({1.0, 2.0, 3.0, 90.0, 30.0, -45.0});
     ASSERT_EQ(m_motions.size(), 1u);
-    EXPECT_DOUBLE_EQ(m_motions[0].timestamp, m_loop.now());
+    // Less the moment the datagram waited in the socket.
+    EXPECT_NEAR(m_motions[0].timestamp, m_loop.now(), 0.1);
+    EXPECT_LE(m_motions[0].timestamp, m_loop.now());
     EXPECT_DOUBLE_EQ(m_motions[0].attitude.yaw, -90.0 * degree); // right is negative for us
     EXPECT_DOUBLE_EQ(m_motions[0].attitude.pitch, 30.0 * degree);
     EXPECT_DOUBLE_EQ(m_motions[0].attitude.roll, 45.0 * degree);
@@ -144,12 +148,32 @@ TEST_F(UdpMotionSourceTest, GoodDatagramsBecomeSamplesInRadiansWithOurSigns) {
     // Turned 10° left, looking 20° down, tilted 5° left.
     sendAndWait({0.0, 0.0, 0.0, -10.0, -20.0, 5.0});
     ASSERT_EQ(m_motions.size(), 2u);
-    EXPECT_DOUBLE_EQ(m_motions[1].timestamp, m_loop.now());
+    EXPECT_NEAR(m_motions[1].timestamp, m_loop.now(), 0.1);
     EXPECT_DOUBLE_EQ(m_motions[1].attitude.yaw, 10.0 * degree);
     EXPECT_DOUBLE_EQ(m_motions[1].attitude.pitch, -20.0 * degree);
     EXPECT_DOUBLE_EQ(m_motions[1].attitude.roll, -5.0 * degree);
     EXPECT_EQ(m_source->droppedDatagrams(), 0u);
     EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(UdpMotionSourceTest, HeldBackDatagramsKeepTheTimesTheyArrived) {
+    startCollecting();
+    m_source->setUpdateLatency(0.3);
+    // The first is handed over at once; the reader then lets the next ones gather. The loop's
+    // clock stands still here, so only their arrival times can set them apart.
+    sendAndWait({0, 0, 0, 0, 0, 0});
+    for (int i = 1; i <= 3; ++i) {
+        send({0, 0, 0, double(i), 0, 0});
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    ASSERT_TRUE(runUntil(m_loop, [&] { return m_motions.size() == 4; }))
+        << m_motions.size() << " of 4 samples";
+    for (std::size_t i = 1; i < m_motions.size(); ++i) {
+        EXPECT_EQ(m_motions[i].attitude.yaw, -double(i) * degree) << "in the order sent";
+    }
+    for (std::size_t i = 2; i < m_motions.size(); ++i) {
+        EXPECT_GT(m_motions[i].timestamp - m_motions[i - 1].timestamp, 0.01) << i;
+    }
 }
 
 TEST_F(UdpMotionSourceTest, MalformedDatagramsAreDroppedAndCounted) {
