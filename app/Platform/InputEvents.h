@@ -60,7 +60,7 @@ public:
     // Where the pointer is now, global top-left coordinates; nullopt when it cannot be read.
     virtual std::optional<Vec2> pointerLocation() const = 0;
     // Where the pointer was at most two calls ago, for a caller that asks at a steady rate: a
-    // backend may answer from a query it sent at an earlier call, so such a caller never
+    // backend may answer from a query it sent at an earlier call, so such a caller seldom
     // waits for the display server. The first call answers as pointerLocation() does.
     virtual std::optional<Vec2> recentPointerLocation() { return pointerLocation(); }
     // Seconds since the user last pressed a key; our own synthetic keys do not count.

@@ -127,6 +127,9 @@ void ReplayMotionSource::deliverDue(const std::shared_ptr<Playback>& playback,
                                     std::uint64_t generation) {
     // A loop that fell behind gets every sample that is due by now, in order, in one go.
     constexpr double slack = 1e-9;
+    if (!playback->alive || playback->generation != generation) {
+        return; // a timer of an earlier run or latency
+    }
     playback->lastDelivery = playback->loop.now();
     while (playback->alive && playback->generation == generation &&
            playback->next < playback->samples.size() &&

@@ -46,8 +46,9 @@ std::string errnoText(int error) {
     return std::strerror(error);
 }
 
-// How long a datagram sat in the socket, from the arrival time the kernel attached to it: 0
-// without one, and never more than a datagram can wait before it is read.
+// How long a datagram sat in the socket, from the arrival time the kernel attached to it. 0
+// without one, or when the wait is longer than any hold (the wall clock was set, or the
+// machine slept, in between): then the time it is read is the better guess.
 double waitedInSocket(msghdr& message) {
     for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
         if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS) {
@@ -59,7 +60,7 @@ double waitedInSocket(msghdr& message) {
         clock_gettime(CLOCK_REALTIME, &now);
         const double waited =
             double(now.tv_sec - arrived.tv_sec) + double(now.tv_nsec - arrived.tv_nsec) * 1e-9;
-        return std::clamp(waited, 0.0, UdpMotionSource::maxLatency + 1.0);
+        return waited >= 0 && waited <= UdpMotionSource::maxLatency + 0.5 ? waited : 0.0;
     }
     return 0;
 }
@@ -72,8 +73,10 @@ struct UdpMotionSource::Shared {
     MainLoop& loop;
     std::atomic<bool> stopping{false};
     std::atomic<std::uint64_t> dropped{0};
-    // Seconds the reader lets datagrams gather in the socket after handing some over.
+    // Seconds the reader lets datagrams gather in the socket after handing some over; only
+    // with the kernel's arrival times, which keep the held samples apart.
     std::atomic<double> latency{0};
+    bool arrivalTimes = false; // set before the reader starts
 
     // Written on the main thread; the reader only reads them to skip posting in vain.
     std::atomic<bool> alive{true};
@@ -122,9 +125,11 @@ UdpMotionSource::UdpMotionSource(MainLoop& loop, std::uint16_t port)
     // The kernel's arrival time of each datagram, so samples that wait in the socket keep
     // their own times.
     const int on = 1;
-    if (::setsockopt(m_socket, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) != 0) {
+    m_shared->arrivalTimes =
+        ::setsockopt(m_socket, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0;
+    if (!m_shared->arrivalTimes) {
         Diagnostics::log().info("No arrival times on the UDP socket (" + errnoText(errno) +
-                                "); samples are stamped when read");
+                                "); samples are stamped when read and never held back");
     }
     socklen_t length = sizeof address;
     if (::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
@@ -192,6 +197,9 @@ void UdpMotionSource::stopDeviceMotionUpdates() {
 }
 
 void UdpMotionSource::setUpdateLatency(double seconds) {
+    if (!m_shared->arrivalTimes) {
+        return; // held samples would all get the time of their reading
+    }
     const double latency = std::isfinite(seconds) ? std::clamp(seconds, 0.0, maxLatency) : 0.0;
     const double previous = m_shared->latency.exchange(latency);
     // A reader holding back datagrams under a longer latency is told to look again now.

@@ -17,7 +17,8 @@ class X11EventListener;
 // Synthetic input through XTest on the main thread's connection. Every operation is flushed at
 // once and never waits for the server; only the pointer queries of button events and of
 // pointerLocation() wait for their answer. recentPointerLocation() answers from a query sent
-// at most two calls before, so a frame loop never waits.
+// at most two calls before, so a frame loop normally finds its answer waiting; only its first
+// call, and the first after a pause, make a round trip.
 class X11InputEvents : public InputEvents {
 public:
     // X servers have no pixel scrolling, only wheel clicks (buttons 4 to 7). GTK, Qt, Firefox
