@@ -198,8 +198,23 @@ public:
 
     ChildProcess* app() const { return m_app.get(); }
 
-    // Whether the last tracking change in the application's log turned it off.
-    bool trackingOff() const {
+    // Waits (at most five seconds) until the last tracking change in the application's log
+    // is "Tracking on" or "Tracking off", as asked.
+    bool waitForTracking(bool on) const {
+        const std::string wanted = on ? "Tracking on" : "Tracking off";
+        for (int i = 0; i < 100; ++i) {
+            if (lastTrackingChange().find(wanted) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    const std::string& error() const { return m_error; }
+    Clock::time_point launched() const { return m_launched; }
+
+private:
+    std::string lastTrackingChange() const {
         std::ifstream in(m_scratch.path() / "hovrin.log");
         std::string last;
         for (std::string line; std::getline(in, line);) {
@@ -208,12 +223,9 @@ public:
                 last = line;
             }
         }
-        return last.find("Tracking off") != std::string::npos;
+        return last;
     }
-    const std::string& error() const { return m_error; }
-    Clock::time_point launched() const { return m_launched; }
 
-private:
     static std::string quoted(const std::string& text) {
         std::string out = "\"";
         for (char c : text) {
@@ -240,13 +252,14 @@ void report(const char* name, std::optional<double> value, const char* unit) {
 }
 
 // Measures an idle window, or says why not (0 when measured).
-int idle(const Run& run, const char* name, std::chrono::milliseconds window) {
-    if (!run.trackingOff()) {
+int idle(const Run& run, const char* name, const Phases& phases) {
+    if (!run.waitForTracking(false)) {
         std::cerr << "footprint: Control+Alt+T did not turn tracking off\n";
         report(name, std::nullopt, "");
         return 1;
     }
-    report(name, cpuPercent(run.app()->pid(), window), "% of a core");
+    std::this_thread::sleep_for(phases.settle);
+    report(name, cpuPercent(run.app()->pid(), phases.window), "% of a core");
     return 0;
 }
 
@@ -319,12 +332,15 @@ int main(int argc, char** argv) {
             std::cerr << "footprint: " << run.error() << '\n';
             return 1;
         }
+        if (!run.waitForTracking(true)) {
+            std::cerr << "footprint: tracking did not start by itself\n";
+            return 1;
+        }
         std::this_thread::sleep_for(phases.settle);
         hovrin::test::pressControlAltKey(display, XK_t);
-        std::this_thread::sleep_for(phases.settle);
         status |= idle(
             run, source == "none" ? "CPU idle, no head tracker" : "CPU idle, motion stream running",
-            phases.window);
+            phases);
     }
     XCloseDisplay(display);
     return status;
