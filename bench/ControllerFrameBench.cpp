@@ -2,11 +2,11 @@
 // adoption check, clamp, one posted move, history, dwell), one motion sample, and the two mixed
 // as they arrive (100 samples to 120 frames a second).
 
-#include "app/AppController.h"
+#include "app/Controller/AppController.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/sim/ScriptedDisplays.h"
 #include "app/Platform/sim/SimulatedAccessibilityTrust.h"
 #include "app/Platform/sim/SimulatedHotKeyEventManager.h"
-#include "app/Services/Diagnostics.h"
 #include "bench/AllocationMeter.h"
 #include "core/AngleMath.h"
 

@@ -7,7 +7,7 @@ add_library(hovrin_platform_base STATIC
     Platform/sim/CapturingLogSink.cpp
     Platform/sim/ManualMainLoop.cpp
     Platform/sim/MemoryPreferences.cpp
-    Services/Diagnostics.cpp
+    Platform/Diagnostics.cpp
 )
 target_link_libraries(hovrin_platform_base PUBLIC hovrin_core nlohmann_json::nlohmann_json
                                            PRIVATE PkgConfig::SYSTEMD)

@@ -1,6 +1,6 @@
 #include "app/Services/AudioKeepAlive.h"
 
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 
 #include <new>
 #include <string>

@@ -1,6 +1,6 @@
 #include "app/Services/HeadphoneMotionService.h"
 
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "app/Services/StemControlService.h"
 
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 
 #include <string>
 

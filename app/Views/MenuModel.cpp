@@ -1,6 +1,6 @@
 #include "app/Views/MenuModel.h"
 
-#include "app/AppController.h"
+#include "app/Controller/AppController.h"
 #include "app/Services/HotKey.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "app/Views/SymbolIcon.h"
 
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 
 #include <QCache>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ShellSession.h"
-#include "app/HovrinApp.h"
+#include "app/Shell/HovrinApp.h"
 #include "app/controller/ControllerRig.h"
 
 #include <QQuickWindow>

@@ -3,8 +3,8 @@
 // placeholder and is logged once.
 #include "app/Views/SymbolIcon.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/sim/CapturingLogSink.h"
-#include "app/Services/Diagnostics.h"
 
 #include <QColor>
 #include <QGuiApplication>

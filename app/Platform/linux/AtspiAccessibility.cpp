@@ -1,8 +1,8 @@
 #include "app/Platform/linux/AtspiAccessibility.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/ProbeVocabulary.h"
 #include "app/Platform/linux/X11WindowLookup.h"
-#include "app/Services/Diagnostics.h"
 
 #include <algorithm>
 #include <atspi/atspi.h>

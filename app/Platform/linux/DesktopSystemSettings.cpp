@@ -1,6 +1,6 @@
 #include "app/Platform/linux/DesktopSystemSettings.h"
 
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 
 #include <QProcess>
 #include <QStandardPaths>

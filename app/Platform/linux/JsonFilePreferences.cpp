@@ -1,6 +1,6 @@
 #include "app/Platform/linux/JsonFilePreferences.h"
 
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 
 #include <cerrno>
 #include <cstdlib>

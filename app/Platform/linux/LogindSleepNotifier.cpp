@@ -1,7 +1,7 @@
 #include "app/Platform/linux/LogindSleepNotifier.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/MainLoop.h"
-#include "app/Services/Diagnostics.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusError>

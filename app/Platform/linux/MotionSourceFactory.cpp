@@ -1,9 +1,9 @@
 #include "app/Platform/linux/MotionSourceFactory.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/NoMotionSource.h"
 #include "app/Platform/linux/ReplayMotionSource.h"
 #include "app/Platform/linux/UdpMotionSource.h"
-#include "app/Services/Diagnostics.h"
 #include "core/TraceFormat.h"
 
 #include <cerrno>

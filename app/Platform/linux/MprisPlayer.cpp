@@ -1,8 +1,8 @@
 #include "app/Platform/linux/MprisPlayer.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/MprisPlayerAdaptor.h"
 #include "app/Platform/linux/MprisRootAdaptor.h"
-#include "app/Services/Diagnostics.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>

@@ -1,6 +1,6 @@
 #include "app/Platform/linux/StderrLogSink.h"
 
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "app/Platform/linux/UdpMotionSource.h"
 
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -1,7 +1,7 @@
 #include "app/Platform/linux/X11EventListener.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/XTestKeyboardFilter.h"
-#include "app/Services/Diagnostics.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>

@@ -1,7 +1,7 @@
 #include "app/Platform/linux/X11HotKeyEventManager.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/X11HotKeyMapping.h"
-#include "app/Services/Diagnostics.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

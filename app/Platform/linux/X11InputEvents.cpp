@@ -1,8 +1,8 @@
 #include "app/Platform/linux/X11InputEvents.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/X11EventListener.h"
 #include "app/Platform/linux/X11KeyShortcuts.h"
-#include "app/Services/Diagnostics.h"
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>

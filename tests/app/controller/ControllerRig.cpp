@@ -1,6 +1,6 @@
 #include "ControllerRig.h"
 
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Services/HotKeyManager.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppController.h"
-#include "app/ClickProbe.h"
-#include "app/Overlays.h"
+#include "app/Controller/AppController.h"
+#include "app/Controller/ClickProbe.h"
+#include "app/Controller/Overlays.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Platform/sim/RecordingInputEvents.h"

@@ -2,7 +2,7 @@
 // toast switch and the action symbols.
 
 #include "ControllerRig.h"
-#include "app/PointerActionSymbol.h"
+#include "app/Controller/PointerActionSymbol.h"
 
 #include <gtest/gtest.h>
 #include <optional>

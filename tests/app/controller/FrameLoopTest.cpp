@@ -3,7 +3,7 @@
 
 #include "ControllerRig.h"
 #include "Motion.h"
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 #include "support/HeadMotionFixture.h"
 
 #include <cmath>

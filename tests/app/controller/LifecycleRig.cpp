@@ -1,6 +1,6 @@
 #include "LifecycleRig.h"
 
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 
 #include <utility>
 

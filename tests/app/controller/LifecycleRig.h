@@ -1,7 +1,8 @@
 #pragma once
 
 #include "ControllerRig.h"
-#include "app/ApplicationWindows.h"
+#include "app/Controller/ApplicationWindows.h"
+#include "app/Controller/UpdateControl.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
 #include "app/Platform/sim/RecordingSystemSettings.h"
@@ -13,7 +14,6 @@
 #include "app/Platform/sim/SimulatedBluetoothPairingStack.h"
 #include "app/Platform/sim/SimulatedRemoteCommandCenter.h"
 #include "app/Platform/sim/SimulatedSleepNotifier.h"
-#include "app/UpdateControl.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>

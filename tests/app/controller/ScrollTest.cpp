@@ -3,7 +3,7 @@
 
 #include "ControllerRig.h"
 #include "Motion.h"
-#include "app/ScrollAccumulator.h"
+#include "app/Controller/ScrollAccumulator.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

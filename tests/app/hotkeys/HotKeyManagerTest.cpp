@@ -2,10 +2,10 @@
 // dispatch through the main loop and unregistering.
 #include "app/Services/HotKeyManager.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Platform/sim/SimulatedHotKeyEventManager.h"
-#include "app/Services/Diagnostics.h"
 #include "app/Services/HotKey.h"
 
 #include <gtest/gtest.h>

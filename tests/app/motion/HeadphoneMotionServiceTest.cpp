@@ -1,9 +1,9 @@
 #include "app/Services/HeadphoneMotionService.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Platform/sim/SimulatedHeadphoneMotionManager.h"
-#include "app/Services/Diagnostics.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,10 +1,10 @@
 #include "app/Services/StemControlService.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
 #include "app/Platform/sim/SimulatedRemoteCommandCenter.h"
-#include "app/Services/Diagnostics.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,4 +1,5 @@
 #include "PulseServer.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/PulseAudioEngine.h"
 #include "app/Platform/linux/PulseAudioHardware.h"
 #include "app/Platform/linux/PulseConnection.h"
@@ -6,7 +7,6 @@
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Services/AudioKeepAlive.h"
 #include "app/Services/AudioRouter.h"
-#include "app/Services/Diagnostics.h"
 #include "support/ToolCheck.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "app/Platform/linux/JsonFilePreferences.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/sim/CapturingLogSink.h"
-#include "app/Services/Diagnostics.h"
 #include "support/ScratchDirectory.h"
 
 #include <cstdlib>

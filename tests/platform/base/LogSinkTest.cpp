@@ -1,6 +1,6 @@
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/JournalLogSink.h"
 #include "app/Platform/linux/StderrLogSink.h"
-#include "app/Services/Diagnostics.h"
 
 #include <gtest/gtest.h>
 #include <syslog.h>

@@ -1,10 +1,10 @@
 // HotKeyManager on the XGrabKey backend under a private Xvfb, with a rival client that holds
 // key grabs of its own and a typist that presses keys through XTest.
 #include "XvfbServer.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/X11HotKeyEventManager.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Platform/sim/ManualMainLoop.h"
-#include "app/Services/Diagnostics.h"
 #include "app/Services/HotKey.h"
 #include "app/Services/HotKeyManager.h"
 #include "support/ToolCheck.h"

@@ -1,11 +1,11 @@
 #include "app/Platform/linux/MotionSourceFactory.h"
 
 #include "MotionTestSupport.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/NoMotionSource.h"
 #include "app/Platform/linux/ReplayMotionSource.h"
 #include "app/Platform/linux/UdpMotionSource.h"
 #include "app/Platform/sim/CapturingLogSink.h"
-#include "app/Services/Diagnostics.h"
 #include "support/ScratchDirectory.h"
 
 #include <arpa/inet.h>

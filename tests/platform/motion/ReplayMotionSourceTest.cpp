@@ -1,10 +1,10 @@
 #include "app/Platform/linux/ReplayMotionSource.h"
 
 #include "MotionTestSupport.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/MotionSourceFactory.h"
 #include "app/Platform/linux/NoMotionSource.h"
 #include "app/Platform/sim/CapturingLogSink.h"
-#include "app/Services/Diagnostics.h"
 #include "app/Services/HeadphoneMotionService.h"
 #include "support/ScratchDirectory.h"
 

@@ -1,8 +1,8 @@
 #include "app/Platform/linux/UdpMotionSource.h"
 
 #include "MotionTestSupport.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/sim/CapturingLogSink.h"
-#include "app/Services/Diagnostics.h"
 #include "app/Services/HeadphoneMotionService.h"
 
 #include <arpa/inet.h>

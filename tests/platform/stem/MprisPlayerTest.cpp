@@ -1,9 +1,9 @@
 #include "app/Platform/linux/MprisPlayer.h"
 
 #include "PrivateSessionBus.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/QtMainLoop.h"
 #include "app/Platform/sim/CapturingLogSink.h"
-#include "app/Services/Diagnostics.h"
 #include "app/Services/StemControlService.h"
 #include "support/ToolCheck.h"
 

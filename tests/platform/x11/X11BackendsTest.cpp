@@ -2,11 +2,11 @@
 #include "app/Platform/linux/X11Backends.h"
 
 #include "XvfbServer.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/X11InputEvents.h"
 #include "app/Platform/linux/X11KeyShortcuts.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Platform/sim/ManualMainLoop.h"
-#include "app/Services/Diagnostics.h"
 #include "app/Services/EventSynthesizer.h"
 #include "app/Services/ScreenGeometry.h"
 #include "support/ToolCheck.h"

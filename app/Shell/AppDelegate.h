@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppServices.h"
+#include "app/Controller/AppServices.h"
 
 #include <QObject>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ApplicationWindows.h"
-#include "app/ClickProbe.h"
-#include "app/Overlays.h"
+#include "app/Controller/ApplicationWindows.h"
+#include "app/Controller/ClickProbe.h"
+#include "app/Controller/Overlays.h"
 #include "app/Platform/AccessibilityTrust.h"
 #include "app/Platform/AudioEngine.h"
 #include "app/Platform/AudioHardware.h"
@@ -19,8 +19,8 @@
 #include "app/Platform/SleepNotifier.h"
 #include "app/Platform/SystemInfo.h"
 #include "app/Platform/SystemSettings.h"
-#include "app/UpdateControl.h"
-#include "app/UsageEvents.h"
+#include "app/Controller/UpdateControl.h"
+#include "app/Controller/UsageEvents.h"
 #include "core/AppSettings.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "app/TerminationSignals.h"
+#include "app/Shell/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

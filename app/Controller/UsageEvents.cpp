@@ -1,4 +1,4 @@
-#include "app/UsageEvents.h"
+#include "app/Controller/UsageEvents.h"
 
 namespace hovrin {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppDelegate.h"
+#include "app/Shell/AppDelegate.h"
 
 #include <QElapsedTimer>
 #include <QObject>

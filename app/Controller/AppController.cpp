@@ -1,7 +1,7 @@
 // Construction, published state, start-up and shutdown, the rules that keep the services in
 // the state the settings and permissions call for, the housekeeping and the onboarding hooks.
 
-#include "app/AppController.h"
+#include "app/Controller/AppController.h"
 
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
@@ -11,7 +11,7 @@
 #include "app/Platform/sim/SimulatedBluetoothDevices.h"
 #include "app/Platform/sim/SimulatedBluetoothPairingStack.h"
 #include "app/Platform/sim/SimulatedRemoteCommandCenter.h"
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 
 #include <algorithm>
 #include <cmath>

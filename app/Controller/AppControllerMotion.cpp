@@ -1,7 +1,7 @@
 // The road of one head-motion sample, and the motion service's other two callbacks.
 
-#include "app/AppController.h"
-#include "app/Services/Diagnostics.h"
+#include "app/Controller/AppController.h"
+#include "app/Platform/Diagnostics.h"
 #include "core/AngleMath.h"
 #include "core/PointerMapper.h"
 

@@ -1,10 +1,10 @@
-#include "app/AppController.h"
-#include "app/AppDelegate.h"
-#include "app/AppServicesLinux.h"
-#include "app/HovrinApp.h"
+#include "app/Controller/AppController.h"
+#include "app/Shell/AppDelegate.h"
+#include "app/Shell/AppServicesLinux.h"
+#include "app/Shell/HovrinApp.h"
 #include "app/Platform/linux/QtMainLoop.h"
-#include "app/Services/Diagnostics.h"
-#include "app/TerminationSignals.h"
+#include "app/Platform/Diagnostics.h"
+#include "app/Shell/TerminationSignals.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "app/PointerActionSymbol.h"
+#include "app/Controller/PointerActionSymbol.h"
 
 #include <array>
 #include <cstddef>

@@ -4,12 +4,12 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Quick Qml QuickControls2)
 
 add_library(hovrin_shell STATIC
-    AppDelegate.cpp
-    AppDelegate.h
-    HovrinApp.cpp
-    HovrinApp.h
-    TerminationSignals.cpp
-    TerminationSignals.h
+    Shell/AppDelegate.cpp
+    Shell/AppDelegate.h
+    Shell/HovrinApp.cpp
+    Shell/HovrinApp.h
+    Shell/TerminationSignals.cpp
+    Shell/TerminationSignals.h
 )
 set_target_properties(hovrin_shell PROPERTIES AUTOMOC ON)
 

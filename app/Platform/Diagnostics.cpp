@@ -1,4 +1,4 @@
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 
 #include "app/Platform/linux/JournalLogSink.h"
 #include "app/Platform/linux/StderrLogSink.h"

@@ -1,4 +1,4 @@
-#include "app/DiagnosticsSnapshot.h"
+#include "app/Controller/DiagnosticsSnapshot.h"
 
 #include <cstdio>
 

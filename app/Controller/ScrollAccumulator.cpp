@@ -1,4 +1,4 @@
-#include "app/ScrollAccumulator.h"
+#include "app/Controller/ScrollAccumulator.h"
 
 #include <cmath>
 #include <limits>

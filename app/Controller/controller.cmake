@@ -1,29 +1,31 @@
 # The tracking controller: published state, the road of a motion sample, the frame loop,
 # trigger dispatch and the actions. Paths are relative to app/.
 add_library(hovrin_controller STATIC
-    AppController.cpp
-    AppController.h
-    AppControllerActions.cpp
-    AppControllerDevices.cpp
-    AppControllerFrame.cpp
-    AppControllerMotion.cpp
-    AppServices.h
-    ApplicationWindows.h
-    ClickProbe.h
-    DiagnosticsSnapshot.cpp
-    DiagnosticsSnapshot.h
-    LiveReadout.h
-    Overlays.h
+    Controller/AppController.cpp
+    Controller/AppController.h
+    Controller/AppControllerActions.cpp
+    Controller/AppControllerDevices.cpp
+    Controller/AppControllerFrame.cpp
+    Controller/AppControllerMotion.cpp
+    Controller/AppServices.h
+    Controller/ApplicationWindows.h
+    Controller/ClickProbe.h
+    Controller/DiagnosticsSnapshot.cpp
+    Controller/DiagnosticsSnapshot.h
+    Controller/LiveReadout.h
+    Controller/Overlays.h
     Platform/AccessibilityTrust.h
     Platform/sim/SimulatedAccessibilityTrust.h
-    PointerActionSymbol.cpp
-    RecentPoints.h
-    ScrollAccumulator.cpp
-    TrackingMode.h
-    TriggerEvent.h
-    UpdateControl.h
-    UsageEvents.cpp
-    UsageEvents.h
+    Controller/PointerActionSymbol.cpp
+    Controller/PointerActionSymbol.h
+    Controller/RecentPoints.h
+    Controller/ScrollAccumulator.cpp
+    Controller/ScrollAccumulator.h
+    Controller/TrackingMode.h
+    Controller/TriggerEvent.h
+    Controller/UpdateControl.h
+    Controller/UsageEvents.cpp
+    Controller/UsageEvents.h
 )
 set_target_properties(hovrin_controller PROPERTIES AUTOMOC ON)
 target_link_libraries(hovrin_controller PUBLIC hovrin_input hovrin_motion hovrin_hotkeys
@@ -35,7 +37,7 @@ hovrin_warnings(hovrin_controller)
 target_compile_options(hovrin_controller PRIVATE -Wconversion -Wsign-conversion)
 
 # The controller on a Linux desktop: the factory that opens the real backends.
-add_library(hovrin_controller_linux STATIC AppServicesLinux.cpp)
+add_library(hovrin_controller_linux STATIC Shell/AppServicesLinux.cpp)
 # Widgets is public: whoever uses it needs a QApplication for the overlays.
 target_link_libraries(hovrin_controller_linux PUBLIC hovrin_controller Qt6::Widgets
                                               PRIVATE hovrin_x11 hovrin_motion_linux

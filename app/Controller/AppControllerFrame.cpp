@@ -1,7 +1,7 @@
 // The per-frame pointer loop: smoothing, following the user's own mouse moves, clamping,
 // posting, the cursor history and dwell.
 
-#include "app/AppController.h"
+#include "app/Controller/AppController.h"
 
 #include <algorithm>
 

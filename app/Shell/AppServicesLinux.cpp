@@ -1,4 +1,4 @@
-#include "app/AppServicesLinux.h"
+#include "app/Shell/AppServicesLinux.h"
 
 #include "app/Overlay/CursorOverlayController.h"
 #include "app/Overlay/HUDController.h"
@@ -22,7 +22,7 @@
 #include "app/Platform/linux/XFixesCursor.h"
 #include "app/Platform/linux/XdgAutostartLoginItem.h"
 #include "app/Services/ClickableProbe.h"
-#include "app/Services/Diagnostics.h"
+#include "app/Platform/Diagnostics.h"
 
 #include <QClipboard>
 #include <QDBusConnection>

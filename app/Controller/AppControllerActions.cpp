@@ -1,9 +1,9 @@
 // Trigger dispatch with its gates, every action, the tracking switch, the mode, recentring, the
 // drag and the global hot keys.
 
-#include "app/AppController.h"
-#include "app/PointerActionSymbol.h"
-#include "app/Services/Diagnostics.h"
+#include "app/Controller/AppController.h"
+#include "app/Controller/PointerActionSymbol.h"
+#include "app/Platform/Diagnostics.h"
 
 #include <QPointer>
 #include <QUuid>

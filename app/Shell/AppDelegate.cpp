@@ -1,6 +1,6 @@
-#include "app/AppDelegate.h"
+#include "app/Shell/AppDelegate.h"
 
-#include "app/AppController.h"
+#include "app/Controller/AppController.h"
 
 #include <QCoreApplication>
 #include <QThread>

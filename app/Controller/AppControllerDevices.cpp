@@ -1,8 +1,8 @@
 // The paired headphones, connecting and disconnecting them, the sound route, the status line
 // and menu-bar symbol, launch at login, and the diagnostics.
 
-#include "app/AppController.h"
-#include "app/Services/Diagnostics.h"
+#include "app/Controller/AppController.h"
+#include "app/Platform/Diagnostics.h"
 
 #include <QVariantMap>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "app/HovrinApp.h"
+#include "app/Shell/HovrinApp.h"
 
-#include "app/AppController.h"
-#include "app/Services/Diagnostics.h"
+#include "app/Controller/AppController.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Views/MenuModel.h"
 #include "app/Views/MenuPanelPlacement.h"
 #include "app/Views/SymbolIcon.h"
