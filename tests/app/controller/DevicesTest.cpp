@@ -4,6 +4,7 @@
 #include "LifecycleRig.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace hovrin::test {
 namespace {
@@ -155,6 +156,7 @@ TEST(AudioHandoff, ConnectedHeadphonesWithoutAnOutputAndNoMotionAskForTheSoundSe
 }
 
 struct StatusCase {
+    friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     bool trusted;
     Status motion;
