@@ -1,10 +1,10 @@
 #include "app/Views/MenuModel.h"
+#include "core/NumberFormat.h"
 
 #include "app/Controller/AppController.h"
 #include "app/Services/HotKey.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace hovrin {
@@ -82,9 +82,7 @@ QString MenuModel::deviceKind() const {
 }
 
 QString MenuModel::speedText(double sensitivity) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f×", sensitivity);
-    return QString::fromUtf8(text);
+    return QString::fromStdString(NumberFormat::fixed(sensitivity, 1) + "×");
 }
 
 void MenuModel::refreshDevices() {

@@ -331,7 +331,7 @@ TEST(Watchdog, ASilentStreamIsRestartedWithADoublingDelayAndRoutingFirst) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < 5; ++i) {
         const std::size_t watchdog = rig.logIndex("No motion data after", from);
-        const std::size_t route = rig.logIndex("Route Mac sound to AirPods Pro: failed", watchdog);
+        const std::size_t route = rig.logIndex("Route sound output to AirPods Pro: failed", watchdog);
         const std::size_t restart = rig.logIndex("Starting headphone motion", watchdog);
         EXPECT_LT(route, restart) << "restart " << i + 1;
         from = watchdog + 1;
@@ -488,7 +488,7 @@ TEST(Onboarding, CompletingTurnsTrackingOnAndRecordsTheEvent) {
     EXPECT_TRUE(rig->settings().hasCompletedOnboarding);
     EXPECT_EQ(rig->tourStep(), 0);
     EXPECT_TRUE(rig->trackingEnabled());
-    EXPECT_EQ(rig.overlays->toastTexts().back(), "You’re all set. Hovrin lives in the menu bar");
+    EXPECT_EQ(rig.overlays->toastTexts().back(), "You’re all set. Hovrin lives in the tray");
     ASSERT_FALSE(rig.usage.empty());
     EXPECT_EQ(rig.usage.back().event, "tourCompleted");
     EXPECT_EQ(rig.usage.back().properties, (UsageProperties{{"source", "setup"}}));
