@@ -2,8 +2,8 @@
 // the state the settings and permissions call for, the housekeeping and the onboarding hooks.
 
 #include "app/Controller/AppController.h"
-#include "core/NumberFormat.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
 #include "app/Platform/sim/ScriptedLoginItem.h"
@@ -12,7 +12,7 @@
 #include "app/Platform/sim/SimulatedBluetoothDevices.h"
 #include "app/Platform/sim/SimulatedBluetoothPairingStack.h"
 #include "app/Platform/sim/SimulatedRemoteCommandCenter.h"
-#include "app/Platform/Diagnostics.h"
+#include "core/NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>

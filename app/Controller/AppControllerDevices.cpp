@@ -197,10 +197,10 @@ void AppController::publishDerived() {
     const char* status = !m_accessibilityTrusted ? "Needs Accessibility permission"
                          : m_motionAuthorization == MotionAuthorizationStatus::denied
                              ? "Motion access denied"
-                         : !m_trackingEnabled              ? "Paused"
-                         : m_needsAudioHandoff             ? "Choose AirPods as this computer’s sound output"
-                         : !m_motionStreaming              ? "Waiting for AirPods…"
-                         : m_isDragging                    ? "Dragging"
+                         : !m_trackingEnabled  ? "Paused"
+                         : m_needsAudioHandoff ? "Choose AirPods as this computer’s sound output"
+                         : !m_motionStreaming  ? "Waiting for AirPods…"
+                         : m_isDragging        ? "Dragging"
                          : m_mode == TrackingMode::pointer ? "Tracking your head"
                                                            : "Scrolling";
     const QString newSymbol = QString::fromUtf8(symbol);

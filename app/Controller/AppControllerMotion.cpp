@@ -1,9 +1,9 @@
 // The road of one head-motion sample, and the motion service's other two callbacks.
 
 #include "app/Controller/AppController.h"
-#include "core/NumberFormat.h"
 #include "app/Platform/Diagnostics.h"
 #include "core/AngleMath.h"
+#include "core/NumberFormat.h"
 #include "core/PointerMapper.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "app/Controller/DiagnosticsSnapshot.h"
-#include "core/NumberFormat.h"
 
+#include "core/NumberFormat.h"
 
 namespace hovrin {
 

@@ -1,8 +1,8 @@
 #include "app/Views/MenuModel.h"
-#include "core/NumberFormat.h"
 
 #include "app/Controller/AppController.h"
 #include "app/Services/HotKey.h"
+#include "core/NumberFormat.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "core/detail/OverflowingNumbers.h"
 
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 #include <string>

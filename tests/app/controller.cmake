@@ -13,6 +13,7 @@ add_executable(hovrin_app_controller_test
     controller/HotKeyTest.cpp
     controller/LifecycleRig.cpp
     controller/LifecycleTest.cpp
+    controller/LocaleTest.cpp
     controller/MotionRoadTest.cpp
     controller/ScrollTest.cpp
     controller/TrackingTest.cpp

@@ -1,5 +1,7 @@
 #include "core/AppSettings.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -255,6 +257,23 @@ INSTANTIATE_TEST_SUITE_P(Table, AppSettingsMigration,
                                          MigrationCase{"current", 3, false, false},
                                          MigrationCase{"newer", 7, false, false}),
                          [](const auto& c) { return std::string(c.param.name); });
+
+// The process runs in the user's locale once Qt has started; a decimal comma there must not
+// hide a number too large for a double.
+TEST(AppSettings, AnOverflowingDecimalCostsOnlyItsMemberUnderADecimalCommaLocale) {
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        if (std::getenv("CI")) {
+            FAIL() << "de_DE.UTF-8 is not installed (scripts/setup installs it)";
+        }
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/setup installs it)";
+    }
+    const AppSettings s =
+        decoded(R"({"version": 3, "pointer": {"sensitivity": 1.5e999, "deadzone": 7.5}})");
+    std::setlocale(LC_ALL, "C");
+    AppSettings expected;
+    expected.pointer.deadzone = 7.5;
+    EXPECT_EQ(s, expected);
+}
 
 TEST(AppSettings, EmptyDocumentMigratesToTheDefaults) {
     EXPECT_EQ(decoded("{}").migrated(), AppSettings());

@@ -9,9 +9,10 @@
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
+#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +27,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <cerrno>
 #include <vector>
 
 #ifndef HOVRIN_APP_PATH
@@ -81,8 +81,8 @@ struct Desktop : testing::Environment {
         setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         unsetenv("AT_SPI_BUS_ADDRESS");
-        launcher = ChildProcess::start({HOVRIN_ATSPI_BUS_LAUNCHER, "--launch-immediately"}, {},
-                                       error);
+        launcher =
+            ChildProcess::start({HOVRIN_ATSPI_BUS_LAUNCHER, "--launch-immediately"}, {}, error);
         connected = launcher && ScreenReader::connect();
         if (launcher && !connected) {
             error = "cannot connect to the accessibility bus";
@@ -200,7 +200,8 @@ protected:
     }
     std::optional<bool> storedDwellEnabled() const {
         const auto settings = storedSettings();
-        if (!settings || !settings->contains("dwell") || !(*settings)["dwell"].contains("enabled")) {
+        if (!settings || !settings->contains("dwell") ||
+            !(*settings)["dwell"].contains("enabled")) {
             return std::nullopt;
         }
         return (*settings)["dwell"]["enabled"].get<bool>();
@@ -221,14 +222,10 @@ TEST_F(MenuAccessibility, EveryControlIsNamedAndHasARole) {
         }
     }
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"Pair…", "push button"},
-        {"Head tracking", "check box"},
-        {"Pointer", "check box"},
-        {"Scroll", "check box"},
-        {"Speed", "slider"},
-        {"Hover click (rest the pointer to click)", "check box"},
-        {"Settings…", "push button"},
-        {"Guided tour", "push button"},
+        {"Pair…", "push button"},     {"Head tracking", "check box"},
+        {"Pointer", "check box"},     {"Scroll", "check box"},
+        {"Speed", "slider"},          {"Hover click (rest the pointer to click)", "check box"},
+        {"Settings…", "push button"}, {"Guided tour", "push button"},
         {"Quit", "push button"},
     };
     EXPECT_EQ(controls, expected);
@@ -258,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MenuWindowButtons,
     testing::Values(WindowCase{"settings", "Settings…", "Tavilo · Hovrin"},
                     WindowCase{"tour", "Guided tour", "Tavilo · Welcome to Hovrin"}),
-    [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WindowCase>& param) { return std::string(param.param.name); });
 
 TEST_F(MenuAccessibility, TheTrackingSwitchTurnsTrackingOffAndOnWithEitherAction) {
     const auto tracking = ScreenReader::find(*menu(), "Head tracking", "check box");
@@ -309,13 +306,12 @@ TEST_F(MenuAccessibility, TheSpeedSliderStoresItsValueAndStepsByATenth) {
 }
 
 TEST_F(MenuAccessibility, HoverClickAndTheModeSwitchWorkFromTheirActions) {
-    const auto hover = ScreenReader::find(*menu(), "Hover click (rest the pointer to click)",
-                                          "check box");
+    const auto hover =
+        ScreenReader::find(*menu(), "Hover click (rest the pointer to click)", "check box");
     ASSERT_TRUE(hover);
     EXPECT_TRUE(hover->checked());
     ASSERT_TRUE(hover->act("Toggle"));
-    EXPECT_TRUE(ScreenReader::waitFor([&] { return storedDwellEnabled() == false; }, 10s))
-        << log();
+    EXPECT_TRUE(ScreenReader::waitFor([&] { return storedDwellEnabled() == false; }, 10s)) << log();
     EXPECT_TRUE(ScreenReader::waitFor([&] { return !hover->checked(); }, 10s));
 
     const auto pointer = ScreenReader::find(*menu(), "Pointer", "check box");

@@ -24,7 +24,8 @@ void dispatch() {
     }
 }
 
-void walk(const ScreenReader::Element& element, int depth, std::vector<ScreenReader::Element>& out) {
+void walk(const ScreenReader::Element& element, int depth,
+          std::vector<ScreenReader::Element>& out) {
     if (depth > maximumDepth || out.size() >= maximumElements) {
         return;
     }
@@ -43,8 +44,9 @@ ScreenReader::Element::~Element() {
     }
 }
 ScreenReader::Element::Element(const Element& other)
-    : m_accessible(other.m_accessible ? static_cast<AtspiAccessible*>(g_object_ref(other.m_accessible))
-                                      : nullptr) {}
+    : m_accessible(other.m_accessible
+                       ? static_cast<AtspiAccessible*>(g_object_ref(other.m_accessible))
+                       : nullptr) {}
 
 ScreenReader::Element& ScreenReader::Element::operator=(Element other) noexcept {
     std::swap(m_accessible, other.m_accessible);
@@ -140,7 +142,8 @@ std::vector<ScreenReader::Element> ScreenReader::Element::children() const {
     std::vector<Element> out;
     const gint count = atspi_accessible_get_child_count(m_accessible, nullptr);
     for (gint i = 0; i < count && i < 1000; ++i) {
-        if (AtspiAccessible* child = atspi_accessible_get_child_at_index(m_accessible, i, nullptr)) {
+        if (AtspiAccessible* child =
+                atspi_accessible_get_child_at_index(m_accessible, i, nullptr)) {
             out.emplace_back(child);
         }
     }
@@ -180,8 +183,8 @@ std::vector<ScreenReader::Element> ScreenReader::all(const Element& root) {
     return out;
 }
 
-std::optional<ScreenReader::Element> ScreenReader::find(const Element& root, const std::string& name,
-                                                        const std::string& role) {
+std::optional<ScreenReader::Element>
+ScreenReader::find(const Element& root, const std::string& name, const std::string& role) {
     for (const auto& element : all(root)) {
         if (element.name() == name && element.role() == role) {
             return element;

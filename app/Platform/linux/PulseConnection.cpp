@@ -1,7 +1,7 @@
 #include "app/Platform/linux/PulseConnection.h"
-#include "core/NumberFormat.h"
 
 #include "app/Platform/Diagnostics.h"
+#include "core/NumberFormat.h"
 
 #include <algorithm>
 #include <pulse/context.h>

@@ -331,7 +331,8 @@ TEST(Watchdog, ASilentStreamIsRestartedWithADoublingDelayAndRoutingFirst) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < 5; ++i) {
         const std::size_t watchdog = rig.logIndex("No motion data after", from);
-        const std::size_t route = rig.logIndex("Route sound output to AirPods Pro: failed", watchdog);
+        const std::size_t route =
+            rig.logIndex("Route sound output to AirPods Pro: failed", watchdog);
         const std::size_t restart = rig.logIndex("Starting headphone motion", watchdog);
         EXPECT_LT(route, restart) << "restart " << i + 1;
         from = watchdog + 1;
