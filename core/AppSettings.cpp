@@ -3,9 +3,10 @@
 #include "core/detail/LenientJson.h"
 #include "core/detail/OverflowingNumbers.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 namespace hovrin {
 
@@ -37,7 +38,8 @@ int readVersion(const nlohmann::json& document) {
     return static_cast<int>(v);
 }
 
-template <typename Record> Record readRecord(const nlohmann::json& document, const char* key) {
+template <typename Record>
+Record readRecord(const nlohmann::json& document, const char* key) {
     const auto it = document.find(key);
     if (it == document.end())
         return Record{};
@@ -78,9 +80,7 @@ nlohmann::json AppSettings::toJson() const {
     return document;
 }
 
-std::string AppSettings::encode() const {
-    return toJson().dump();
-}
+std::string AppSettings::encode() const { return toJson().dump(); }
 
 std::optional<AppSettings> AppSettings::fromJson(const nlohmann::json& document) {
     if (!document.is_object())

@@ -20,8 +20,7 @@ std::optional<AngularRates> MotionDifferentiator::push(const MotionSample& sampl
         return AngleMath::degrees(AngleMath::wrappedDelta(now, before)) / dt;
     };
     const AngularRates rates{sample.timestamp, rate(sample.yaw, previous->yaw),
-                             rate(sample.pitch, previous->pitch),
-                             rate(sample.roll, previous->roll)};
+                             rate(sample.pitch, previous->pitch), rate(sample.roll, previous->roll)};
     if (!std::isfinite(rates.yaw) || !std::isfinite(rates.pitch) || !std::isfinite(rates.roll))
         return std::nullopt;
     return rates;
