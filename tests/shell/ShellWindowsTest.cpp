@@ -422,5 +422,37 @@ TEST_F(TrayShellTest, PanelOpensNextToThePointerWhenTheIconsPlaceIsUnknown) {
     EXPECT_EQ(window->position(), QPoint(200, 800 - MenuPanelPlacement::gap - window->height()));
 }
 
+TEST_F(TrayShellTest, PanelIsPlacedAgainWhenRowsAppearWhileItIsOpen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Hanging below an anchor at the top it grows downwards in place; standing above one at
+    // the bottom it must move up as it grows, or it runs past the screen's edge.
+    const QRect anchors[] = {QRect(200, 20, 1, 1), QRect(200, screen.bottom() - 1, 1, 1)};
+    for (const QRect& anchor : anchors) {
+        SCOPED_TRACE("anchor at y " + std::to_string(anchor.y()));
+        // A fresh application each time, under the same tray.
+        ShellTest::TearDown();
+        ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+        launch();
+        ASSERT_TRUE(app->hasTrayIcon());
+        QQuickWindow* window = panel();
+        app->toggleMenuPanel(anchor);
+        ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }));
+        const int openedHeight = window->height();
+
+        // The last trigger's row, then the accessibility warning, while the panel is open.
+        rig->controller().handleTrigger(Trigger::nod, std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return window->height() > openedHeight; }));
+        const int withLastRow = window->height();
+        AppControllerTestAccess::loseTrustUnnoticed(rig->controller());
+        ASSERT_TRUE(waitUntil([&] { return window->height() > withLastRow; }));
+        spin(100);
+
+        EXPECT_EQ(window->position(), MenuPanelPlacement::topLeft(anchor, window->size(), screen));
+        const QRect frame(window->position(), window->size());
+        EXPECT_TRUE(screen.contains(frame)) << "the panel grew past the work area";
+        EXPECT_FALSE(frame.intersects(anchor)) << "the panel grew over its anchor";
+    }
+}
+
 } // namespace
 } // namespace hovrin::test
