@@ -315,6 +315,40 @@ TEST_F(ShellTest, TerminationSignalEndsTheLoopAndShutsTheControllerDown) {
     EXPECT_TRUE(rig->hotKeys->active().empty());
 }
 
+TEST_F(ShellTest, EveryQuittingSignalEndsTheLoopNormallyAndABrokenPipeDoesNot) {
+    struct Case {
+        int number;
+        const char* line; // empty: the loop goes on
+    };
+    const Case cases[] = {
+        {SIGHUP, "Quitting on SIGHUP"},           {SIGUSR1, "Quitting on SIGUSR1"},
+        {SIGUSR2, "Quitting on SIGUSR2"},         {SIGALRM, "Quitting on SIGALRM"},
+        {SIGRTMIN + 3, "Quitting on SIGRTMIN+3"}, {SIGPIPE, ""},
+    };
+    // As they are for a program started from a desktop, whatever ran this test (nohup ignores
+    // SIGHUP, for one).
+    for (const Case& c : cases) {
+        std::signal(c.number, SIG_DFL);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        ShellTest::TearDown();
+        launch();
+        quitOnTerminationSignals(*QCoreApplication::instance());
+        ASSERT_EQ(rig->hotKeys->active().size(), 4u);
+        const int result = runEventLoop([&c] { std::raise(c.number); }, 1000);
+        if (*c.line == '\0') {
+            // Only the watchdog ends the loop.
+            EXPECT_EQ(result, -1) << "the signal ended the loop";
+            EXPECT_FALSE(rig->log->contains("Quitting on"));
+            continue;
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(rig->hotKeys->active().empty()) << "the controller was not shut down";
+        EXPECT_TRUE(rig->log->contains(c.line));
+    }
+}
+
 TEST_F(ShellTest, WithoutATrayTheMenuOpensAsAnOrdinaryWindowAtLaunch) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "Xvfb has no tray";
     launch();
