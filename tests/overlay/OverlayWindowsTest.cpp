@@ -422,52 +422,70 @@ QPoint around(QPoint centre, double radius, double degrees) {
             int(std::lround(centre.y() - radius * std::cos(a)))};
 }
 
-TEST_F(OverlayWindowsTest, WithoutACompositorOnlyTheRingsBandAndTheRipplesDiscCoverTheWindowBelow) {
-    BackdropWindow backdrop;
-    ASSERT_TRUE(waitUntil([&] { return screenPixel(QPoint(800, 450)) == BackdropWindow::colour; }))
-        << "the backdrop never showed";
-    CursorOverlayWindow panel;
-    const QPoint centre(800, 450);
-    panel.move(centre - QPoint(36, 36));
-    panel.setRingShown(true);
-    panel.setProgress(0.5);
-    panel.orderFront();
-    const auto below = [](QPoint at) { return screenPixel(at) == BackdropWindow::colour; };
-    // The ring's stroke runs 16 to 20 points from the centre.
-    ASSERT_TRUE(waitUntil([&] { return viewable(panel) && !below(around(centre, 18, 90)); }))
-        << "the ring never showed";
+// Whether the backdrop shows at a point of the screen.
+bool showsBackdrop(QPoint at) {
+    return screenPixel(at) == BackdropWindow::colour;
+}
 
+// The backdrop, on screen, under a cursor panel centred on `centre` with its ring shown.
+class CursorPanelOverBackdrop {
+public:
+    explicit CursorPanelOverBackdrop(QPoint centre) : m_centre(centre) {
+        m_ready = waitUntil([&] { return showsBackdrop(centre); });
+        panel.move(centre - QPoint(36, 36));
+        panel.setRingShown(true);
+        panel.setProgress(0.5);
+        panel.orderFront();
+    }
+    bool backdropShowed() const { return m_ready; }
+
+    CursorOverlayWindow panel;
+
+private:
+    BackdropWindow m_backdrop;
+    QPoint m_centre;
+    bool m_ready = false;
+};
+
+TEST_F(OverlayWindowsTest, WithoutACompositorOnlyTheRingsBandAndTheRipplesDiscCoverTheWindowBelow) {
+    const QPoint centre(800, 450);
+    CursorPanelOverBackdrop scene(centre);
+    ASSERT_TRUE(scene.backdropShowed());
+    CursorOverlayWindow& panel = scene.panel;
+    // The ring's stroke runs 16 to 20 points from the centre.
+    ASSERT_TRUE(waitUntil([&] {
+        return viewable(panel) && !showsBackdrop(around(centre, 18, 90));
+    })) << "the ring never showed";
+
+    // Whether the panel covers the backdrop at each distance from the centre, all round.
     struct Probe {
         double radius;
         bool covered;
     };
-    // Inside the ring, just outside it, and out in the panel's corners.
-    const Probe ring[] = {{0, false}, {10, false}, {18, true}, {24, false}, {34, false}};
-    for (const double degrees : {0.0, 45.0, 90.0, 200.0, 315.0}) {
-        for (const Probe& p : ring) {
-            EXPECT_EQ(!below(around(centre, p.radius, degrees)), p.covered)
-                << "ring, " << p.radius << " from the centre at " << degrees << "°";
+    const auto expectCover = [&](const char* what, std::initializer_list<Probe> probes) {
+        for (const double degrees : {0.0, 45.0, 90.0, 200.0, 315.0}) {
+            for (const Probe& p : probes) {
+                EXPECT_EQ(!showsBackdrop(around(centre, p.radius, degrees)), p.covered)
+                    << what << ", " << p.radius << " from the centre at " << degrees << "°";
+            }
         }
-    }
-    EXPECT_TRUE(below(centre + QPoint(34, 34))) << "corner";
+    };
+    // Inside the ring, on it, just outside it, and out towards the panel's edge.
+    expectCover("ring", {{0, false}, {10, false}, {18, true}, {24, false}, {34, false}});
+    EXPECT_TRUE(showsBackdrop(centre + QPoint(34, 34))) << "corner";
 
     // The ripple alone, at its full size: a disc of 1.6 × 14 points.
     panel.setRingShown(false);
     panel.setPulse(CursorOverlayWindow::Pulse{1.6, 0.9});
-    ASSERT_TRUE(waitUntil([&] { return !below(centre); })) << "the ripple never showed";
-    const Probe ripple[] = {{0, true}, {10, true}, {20, true}, {27, false}, {34, false}};
-    for (const double degrees : {0.0, 45.0, 90.0, 200.0, 315.0}) {
-        for (const Probe& p : ripple) {
-            EXPECT_EQ(!below(around(centre, p.radius, degrees)), p.covered)
-                << "ripple, " << p.radius << " from the centre at " << degrees << "°";
-        }
-    }
+    ASSERT_TRUE(waitUntil([&] { return !showsBackdrop(centre); })) << "the ripple never showed";
+    expectCover("ripple", {{0, true}, {10, true}, {20, true}, {27, false}, {34, false}});
 
     // Nothing drawn: nothing covers the window below, not even while the panel is up.
     panel.setPulse(std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return below(centre); }));
+    ASSERT_TRUE(waitUntil([&] { return showsBackdrop(centre); }));
+    ASSERT_TRUE(panel.isVisible());
     for (const QPoint at : {centre, around(centre, 18, 90), centre + QPoint(34, 34)}) {
-        EXPECT_TRUE(below(at)) << at.x() << ", " << at.y();
+        EXPECT_TRUE(showsBackdrop(at)) << at.x() << ", " << at.y();
     }
 }
 
@@ -480,22 +498,16 @@ TEST_F(OverlayWindowsTest, WithACompositorThePanelStaysTheRoundPanelItWas) {
     XSync(display(), False);
     ASSERT_EQ(XGetSelectionOwner(display(), selection), owner);
 
-    BackdropWindow backdrop;
-    ASSERT_TRUE(waitUntil([&] { return screenPixel(QPoint(800, 450)) == BackdropWindow::colour; }))
-        << "the backdrop never showed";
-    CursorOverlayWindow panel;
     const QPoint centre(800, 450);
-    panel.move(centre - QPoint(36, 36));
-    panel.setRingShown(true);
-    panel.orderFront();
-    const auto below = [](QPoint at) { return screenPixel(at) == BackdropWindow::colour; };
+    CursorPanelOverBackdrop scene(centre);
+    ASSERT_TRUE(scene.backdropShowed());
     // Xvfb composites nothing, so the transparent inside of the circle shows black here; a real
     // compositor blends it with what lies below.
-    ASSERT_TRUE(waitUntil([&] { return viewable(panel) && !below(centre); }));
+    ASSERT_TRUE(waitUntil([&] { return viewable(scene.panel) && !showsBackdrop(centre); }));
     for (const double radius : {0.0, 10.0, 18.0, 24.0, 34.0}) {
-        EXPECT_FALSE(below(around(centre, radius, 45))) << radius << " from the centre";
+        EXPECT_FALSE(showsBackdrop(around(centre, radius, 45))) << radius << " from the centre";
     }
-    EXPECT_TRUE(below(centre + QPoint(34, 34))) << "the corner outside the circle";
+    EXPECT_TRUE(showsBackdrop(centre + QPoint(34, 34))) << "the corner outside the circle";
     XDestroyWindow(display(), owner);
     XSync(display(), False);
 }
