@@ -319,6 +319,36 @@ TEST_F(ReplayedHeadMotion, StoredSettingsSurviveARestart) {
     }
 }
 
+TEST_F(ReplayedHeadMotion, HostilePreferencesNeitherCrashALaunchNorLinger) {
+    // Valid JSON nested far deeper than any stack walk of it could go, and the temporary file
+    // of a save that a kill cut short an hour ago.
+    const std::string deep =
+        R"({"Hovrin.settings.v1": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    std::ofstream(preferencesPath(), std::ios::trunc) << deep;
+    const auto stale = m_config / "hovrin" / ".preferences.json.tmp-Ab12Cd";
+    std::ofstream(stale) << "{}";
+    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() -
+                                                std::chrono::hours(1));
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        launch(trace(3, [](double) { return Attitude{}; }));
+        ASSERT_TRUE(
+            waitFor([&] { return log().find("Head motion source") != std::string::npos; }, 10s))
+            << log();
+        std::this_thread::sleep_for(500ms);
+        const auto status = quit();
+        ASSERT_TRUE(status) << "did not end within 10 s of SIGTERM\n" << log();
+        EXPECT_EQ(*status, 0) << log();
+    }
+    std::ifstream aside(m_config / "hovrin" / "preferences.json.damaged");
+    const std::string kept{std::istreambuf_iterator<char>(aside), std::istreambuf_iterator<char>()};
+    // Compared whole but not printed: it is 200 kB.
+    EXPECT_TRUE(kept == deep) << "the file kept aside has " << kept.size() << " bytes, not "
+                              << deep.size();
+    EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
 TEST_F(ReplayedHeadMotion, TerminationReleasesTheMediaPlayerName) {
     // A monitor sees every message on the bus, so it tells a name given back with ReleaseName
     // apart from one dropped by the bus when the connection closes.
