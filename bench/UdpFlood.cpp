@@ -150,9 +150,8 @@ public:
     // The longest round trip since the last call, and whether a ping went unanswered.
     double takeLongest() {
         std::lock_guard lock(m_mutex);
-        const double longest = std::max(m_longest, m_waitingSince ? seconds(Clock::now() -
-                                                                            *m_waitingSince)
-                                                                  : 0.0);
+        const double longest =
+            std::max(m_longest, m_waitingSince ? seconds(Clock::now() - *m_waitingSince) : 0.0);
         m_longest = 0;
         return longest;
     }
@@ -229,11 +228,11 @@ std::array<double, 3> lookingAround(double t) {
     return {20 * std::sin(2 * pi * 0.5 * t), 8 * std::sin(2 * pi * 0.3 * t), 0};
 }
 
-// 50 Hz of a still head for `length`.
-void holdStill(Sender& sender, std::chrono::milliseconds length) {
+// 50 Hz of a still head for `length`, turned by `yaw` degrees.
+void holdStill(Sender& sender, std::chrono::milliseconds length, double yaw = 0) {
     const auto end = Clock::now() + length;
     for (auto next = Clock::now(); next < end; next += 20ms) {
-        sender.send(0, 0, 0);
+        sender.send(yaw, 0, 0);
         std::this_thread::sleep_until(next + 20ms);
     }
 }
@@ -312,7 +311,8 @@ int main(int argc, char** argv) {
     long sent = 0;
     for (auto next = floodStart; next - floodStart < options.flood; next += 1ms) {
         const double t0 = seconds(next - floodStart);
-        sender.sendBatch(perBatch, [&](int i) { return lookingAround(t0 + i / options.floodRate); });
+        sender.sendBatch(perBatch,
+                         [&](int i) { return lookingAround(t0 + i / options.floodRate); });
         sent += perBatch;
         std::this_thread::sleep_until(next + 1ms);
     }
@@ -320,8 +320,8 @@ int main(int argc, char** argv) {
     report("datagrams sent a second", double(sent) / floodSeconds, "");
     report("longest ping during the flood", 1000 * pinger.takeLongest(), "ms");
 
-    // A turn right after: yaw 30° to the right over 0.5 s at 50 Hz, from a rest. The pointer
-    // must follow within a few frames.
+    // A turn right after: yaw 30° to the right over 0.5 s at 50 Hz, then held. The pointer
+    // must follow within a few frames of the turn's second sample, 20 ms after its first.
     const auto before = hovrin::test::pointerPosition(display);
     const auto turnStart = Clock::now();
     std::optional<double> followed;
@@ -336,7 +336,7 @@ int main(int argc, char** argv) {
         }
     }
     const auto after = hovrin::test::pointerPosition(display);
-    holdStill(sender, options.settle);
+    holdStill(sender, options.settle, -30);
     flooding = false;
     memory.join();
     const long rssAfter = hovrin::bench::residentKilobytes(pid).value_or(0);
@@ -354,15 +354,17 @@ int main(int argc, char** argv) {
     std::ifstream logFile(run.logPath());
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
     report("gestures seen", count(log, "Gesture "), "");
-    for (std::size_t at = log.find("UDP motion:"); at != std::string::npos;
-         at = log.find("UDP motion:", at + 1)) {
-        std::printf("  %s\n", log.substr(at, log.find('\n', at) - at).c_str());
+    for (const char* line : {"Gesture ", "UDP motion:"}) {
+        for (std::size_t at = log.find(line); at != std::string::npos;
+             at = log.find(line, at + 1)) {
+            std::printf("  %s\n", log.substr(at, log.find('\n', at) - at).c_str());
+        }
     }
     XCloseDisplay(display);
     const bool frozen = pinger.gaveUp();
     if (frozen) {
-        std::cerr << "flood: the application answered no ping for "
-                  << seconds(options.pingGiveUp) << " s\n";
+        std::cerr << "flood: the application answered no ping for " << seconds(options.pingGiveUp)
+                  << " s\n";
     }
     return frozen || !followed ? 1 : 0;
 }
