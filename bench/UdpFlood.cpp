@@ -320,8 +320,15 @@ int main(int argc, char** argv) {
     report("datagrams sent a second", double(sent) / floodSeconds, "");
     report("longest ping during the flood", 1000 * pinger.takeLongest(), "ms");
 
-    // A turn right after: yaw 30° to the right over 0.5 s at 50 Hz, then held. The pointer
-    // must follow within a few frames of the turn's second sample, 20 ms after its first.
+    // A turn right after: yaw 30° over 0.5 s at 50 Hz, then held. The pointer must have moved
+    // 10 px within a few frames of the turn's second sample, 20 ms after its first.
+    // The flood's looking around may have left the pointer at an edge: bring it to the middle
+    // as a user would, so the turn has room.
+    const Screen* screen = DefaultScreenOfDisplay(display);
+    XTestFakeMotionEvent(display, -1, WidthOfScreen(screen) / 2, HeightOfScreen(screen) / 2,
+                         CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(50ms);
     const auto before = hovrin::test::pointerPosition(display);
     const auto turnStart = Clock::now();
     std::optional<double> followed;
@@ -329,7 +336,8 @@ int main(int argc, char** argv) {
         const auto due = turnStart + i * 20ms;
         sender.send(-60.0 * i * 0.02, 0, 0);
         while (Clock::now() < due + 20ms) {
-            if (!followed && hovrin::test::pointerPosition(display) != before) {
+            if (!followed &&
+                std::abs(hovrin::test::pointerPosition(display).first - before.first) >= 10) {
                 followed = seconds(Clock::now() - turnStart);
             }
             std::this_thread::sleep_for(1ms);

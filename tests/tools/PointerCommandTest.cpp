@@ -39,6 +39,13 @@ std::vector<Frame> runPointer(const std::vector<std::string>& args, const std::s
     return frames(r.out);
 }
 
+// Frames at 10 a second with smoothing 0, so the velocity takes each target at once.
+std::vector<Frame> runInstantPointer(const std::string& trace) {
+    const ScratchDirectory dir;
+    const auto instant = dir.write("instant.json", R"({"version":3,"pointer":{"smoothing":0}})");
+    return runPointer({"--settings", instant.string(), "--fps", "10"}, trace);
+}
+
 Vec2 travel(const std::vector<Frame>& fs, double from, double to) {
     Vec2 sum;
     for (const Frame& f : fs)
@@ -116,9 +123,7 @@ TEST(PointerFrames, FollowTheControllersCallingOrder) {
                               "0,0,0,0\n"
                               "0.1,0.057595865315812876,0,0\n"
                               "0.4,0.057595865315812876,0,0\n";
-    const ScratchDirectory dir;
-    const auto instant = dir.write("instant.json", R"({"version":3,"pointer":{"smoothing":0}})");
-    const auto fs = runPointer({"--settings", instant.string(), "--fps", "10"}, trace);
+    const auto fs = runInstantPointer(trace);
 
     const double step = -1092 * 0.1;
     const std::vector<double> expected{0, step, step, 0, 0};
@@ -181,9 +186,7 @@ TEST(PointerFrames, MoveAgainAfterAStop) {
                               "0,0,0,0\n"
                               "5,0,0,0\n"
                               "5.1,0.057595865315812876,0,0\n";
-    const ScratchDirectory dir;
-    const auto instant = dir.write("instant.json", R"({"version":3,"pointer":{"smoothing":0}})");
-    const auto fs = runPointer({"--settings", instant.string(), "--fps", "10"}, trace);
+    const auto fs = runInstantPointer(trace);
     ASSERT_EQ(fs.size(), 18u);
     EXPECT_NEAR(fs[16].t, 5, 1e-9);
     EXPECT_EQ(fs[16].dx, 0);
