@@ -237,6 +237,15 @@ void holdStill(Sender& sender, std::chrono::milliseconds length, double yaw = 0)
     }
 }
 
+// Seconds the main thread (the task with the process's own id) has run.
+double mainThreadSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                     "/schedstat");
+    long long running = 0;
+    in >> running;
+    return double(running) / 1e9;
+}
+
 void report(const char* name, double value, const char* unit) {
     std::printf("%-44s %10.1f %s\n", name, value, unit);
 }
@@ -306,6 +315,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(50ms);
         }
     });
+    const double mainBefore = mainThreadSeconds(pid);
     const auto floodStart = Clock::now();
     const int perBatch = static_cast<int>(options.floodRate / 1000);
     long sent = 0;
@@ -318,6 +328,8 @@ int main(int argc, char** argv) {
     }
     const double floodSeconds = seconds(Clock::now() - floodStart);
     report("datagrams sent a second", double(sent) / floodSeconds, "");
+    report("main thread busy during the flood",
+           100 * (mainThreadSeconds(pid) - mainBefore) / floodSeconds, "% of a core");
     report("longest ping during the flood", 1000 * pinger.takeLongest(), "ms");
 
     // A turn right after: yaw 30° over 0.5 s at 50 Hz, then held. The pointer must have moved
