@@ -1,6 +1,7 @@
 #include "core/MotionDifferentiator.h"
 
 #include "core/AngleMath.h"
+#include "core/HeadMotionLimits.h"
 
 #include <cmath>
 
@@ -9,6 +10,11 @@ namespace hovrin {
 std::optional<AngularRates> MotionDifferentiator::push(const MotionSample& sample) {
     const std::optional<MotionSample> previous = m_last;
     m_last = sample;
+    if (!HeadMotionLimits::isPossibleAttitude(sample)) {
+        // Nothing can be measured from it, so the next sample starts afresh.
+        m_last.reset();
+        return std::nullopt;
+    }
     if (!previous)
         return std::nullopt;
 
@@ -20,8 +26,12 @@ std::optional<AngularRates> MotionDifferentiator::push(const MotionSample& sampl
         return AngleMath::degrees(AngleMath::wrappedDelta(now, before)) / dt;
     };
     const AngularRates rates{sample.timestamp, rate(sample.yaw, previous->yaw),
-                             rate(sample.pitch, previous->pitch), rate(sample.roll, previous->roll)};
-    if (!std::isfinite(rates.yaw) || !std::isfinite(rates.pitch) || !std::isfinite(rates.roll))
+                             rate(sample.pitch, previous->pitch),
+                             rate(sample.roll, previous->roll)};
+    // Faster than any head turns: a glitch, which like a gap gives no rates.
+    using HeadMotionLimits::maxTurnRate;
+    if (!(std::abs(rates.yaw) <= maxTurnRate && std::abs(rates.pitch) <= maxTurnRate &&
+          std::abs(rates.roll) <= maxTurnRate))
         return std::nullopt;
     return rates;
 }
