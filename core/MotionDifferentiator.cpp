@@ -19,6 +19,12 @@ std::optional<AngularRates> MotionDifferentiator::push(const MotionSample& sampl
         return std::nullopt;
 
     const double dt = sample.timestamp - previous->timestamp;
+    if (dt > 0 && dt < minInterval) {
+        // Keep measuring from the older sample: a tracker faster than 500 Hz would otherwise
+        // never span the shortest interval and never move the pointer.
+        m_last = previous;
+        return std::nullopt;
+    }
     if (!(dt >= minInterval && dt <= maxInterval))
         return std::nullopt;
 
