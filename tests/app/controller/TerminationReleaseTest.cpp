@@ -1,12 +1,13 @@
 // The real binary under a private Xvfb: a drag picked up with Control+Alt+D is dropped when the
-// process is told to end with SIGTERM or SIGINT, so the X server is never left with the button
-// down.
+// process is told to end by a signal (SIGTERM, SIGINT, SIGHUP, SIGUSR1), so the X server is never
+// left with the button down; SIGPIPE ends nothing.
 
 #include "XvfbServer.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -101,9 +102,33 @@ protected:
                                {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
         options.output = ChildProcess::Stream::file(logPath());
         options.error = ChildProcess::Stream::output();
+        // Every signal at its default, as for a program started from a desktop, whatever ran
+        // the test (nohup ignores SIGHUP, a script's background job SIGINT).
+        options.defaultSignals = true;
         std::string error;
         m_app = ChildProcess::spawn({HOVRIN_APP_PATH}, options, error);
         ASSERT_TRUE(m_app) << error;
+    }
+
+    // Starts the application and picks up a drag with Control+Alt+D.
+    void startDragging() {
+        XTestFakeMotionEvent(m_display, -1, 10, 10, CurrentTime);
+        XSync(m_display, False);
+        ASSERT_NO_FATAL_FAILURE(launch());
+        // Ready once the recentring hot key answers: it is harmless to press again and again.
+        const bool ready = waitFor(
+            [&] {
+                pressHotKey(XK_c);
+                std::this_thread::sleep_for(100ms);
+                return pointer() == std::pair{800, 450};
+            },
+            15s);
+        ASSERT_TRUE(ready) << "the recentring hot key never moved the pointer\n" << log();
+
+        pressHotKey(XK_d);
+        ASSERT_TRUE(waitFor([&] { return (buttons() & Button1Mask) != 0; }, 5s))
+            << "the drag hot key did not press the button\n"
+            << log();
     }
 
     unsigned buttons() {
@@ -129,25 +154,7 @@ protected:
 };
 
 TEST_P(TerminationRelease, DropsAHeldDrag) {
-    XTestFakeMotionEvent(m_display, -1, 10, 10, CurrentTime);
-    XSync(m_display, False);
-
-    launch();
-    ASSERT_TRUE(m_app);
-    // Ready once the recentring hot key answers: it is harmless to press again and again.
-    const bool ready = waitFor(
-        [&] {
-            pressHotKey(XK_c);
-            std::this_thread::sleep_for(100ms);
-            return pointer() == std::pair{800, 450};
-        },
-        15s);
-    ASSERT_TRUE(ready) << "the recentring hot key never moved the pointer\n" << log();
-
-    pressHotKey(XK_d);
-    ASSERT_TRUE(waitFor([&] { return (buttons() & Button1Mask) != 0; }, 5s))
-        << "the drag hot key did not press the button\n"
-        << log();
+    ASSERT_NO_FATAL_FAILURE(startDragging());
 
     m_app->signal(GetParam());
     const auto status = m_app->wait(10s);
@@ -156,10 +163,33 @@ TEST_P(TerminationRelease, DropsAHeldDrag) {
     EXPECT_EQ(buttons() & Button1Mask, 0u) << "the left button was left down\n" << log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminationRelease, testing::Values(SIGTERM, SIGINT),
+// SIGHUP comes when the terminal that started the application closes; SIGUSR1 and the others
+// end a program that does not handle them, so they quit like SIGTERM.
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationRelease,
+                         testing::Values(SIGTERM, SIGINT, SIGHUP, SIGUSR1),
                          [](const testing::TestParamInfo<int>& signal) {
-                             return std::string(signal.param == SIGTERM ? "sigterm" : "sigint");
+                             std::string name = "sig" + std::string(sigabbrev_np(signal.param));
+                             for (char& c : name) {
+                                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                             }
+                             return name;
                          });
+
+// A write to a closed pipe must not end the application, nor drop the drag.
+TEST_F(TerminationRelease, ABrokenPipeSignalIsIgnored) {
+    ASSERT_NO_FATAL_FAILURE(startDragging());
+
+    m_app->signal(SIGPIPE);
+    EXPECT_FALSE(waitFor([&] { return !m_app->running(); }, 1s))
+        << "SIGPIPE ended the application\n"
+        << log();
+    EXPECT_NE(buttons() & Button1Mask, 0u) << "the drag was dropped\n" << log();
+
+    m_app->signal(SIGTERM);
+    const auto status = m_app->wait(10s);
+    ASSERT_TRUE(status) << "did not end within 10 s\n" << log();
+    EXPECT_EQ(buttons() & Button1Mask, 0u) << log();
+}
 
 } // namespace
 } // namespace hovrin::test
