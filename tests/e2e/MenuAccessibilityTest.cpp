@@ -6,10 +6,11 @@
 #include "ScreenReader.h"
 #include "XvfbServer.h"
 #include "support/ChildProcess.h"
+#include "support/OrphanReaper.h"
+#include "support/PrivateHome.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
-#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -23,8 +24,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -52,25 +51,14 @@ struct Desktop : testing::Environment {
         launcher.reset();
         bus.reset();
         server.reset();
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const pid_t done = waitpid(-1, nullptr, WNOHANG);
-            if (done < 0 && errno == ECHILD) {
-                break;
-            }
-            if (done <= 0) {
-                std::this_thread::sleep_for(10ms);
-            }
-        }
+        reaper.reset();
     }
 
     bool start() {
         if (connected || !error.empty()) {
             return connected;
         }
-        // The bus daemon and the registry outlive the launcher by a moment; adopted here, they
-        // are reaped rather than left to init.
-        prctl(PR_SET_CHILD_SUBREAPER, 1);
+        reaper = std::make_unique<OrphanReaper>();
         server = XvfbServer::start(error);
         bus = server ? PrivateSessionBus::start(error) : nullptr;
         if (!bus) {
@@ -91,6 +79,7 @@ struct Desktop : testing::Environment {
     }
 
     std::string error;
+    std::unique_ptr<OrphanReaper> reaper;
     ScratchDirectory runtime{"hovrin-a11y-runtime"};
     std::unique_ptr<XvfbServer> server;
     std::unique_ptr<PrivateSessionBus> bus;
@@ -122,28 +111,17 @@ protected:
         std::filesystem::create_directories(m_scratch.path() / "config" / "hovrin");
         std::ofstream(preferencesPath()) << nlohmann::json{
             {"Hovrin.settings.v1", R"({"version": 3, "hasCompletedOnboarding": true})"}};
-        const std::string root = m_scratch.path().string();
-        for (const char* dir : {"home", "data", "cache", "runtime"}) {
-            std::filesystem::create_directories(m_scratch.path() / dir);
-        }
-        std::filesystem::permissions(m_scratch.path() / "runtime",
-                                     std::filesystem::perms::owner_all);
         ChildProcess::Options options;
         options.cleanEnvironment = true;
-        const char* path = std::getenv("PATH");
-        options.environment = {{"PATH", path ? path : "/usr/bin:/bin"},
-                               {"HOME", root + "/home"},
-                               {"XDG_CONFIG_HOME", root + "/config"},
-                               {"XDG_DATA_HOME", root + "/data"},
-                               {"XDG_CACHE_HOME", root + "/cache"},
-                               {"XDG_RUNTIME_DIR", root + "/runtime"},
-                               {"DISPLAY", d.server->displayName()},
-                               {"DBUS_SESSION_BUS_ADDRESS", d.bus->address()},
-                               {"QT_QPA_PLATFORM", "xcb"},
-                               {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-                               {"HOVRIN_MOTION_SOURCE", "none"},
-                               {"LANG", commaLocale},
-                               {"LC_ALL", commaLocale}};
+        options.environment = privateHome(m_scratch.path());
+        options.environment.insert(options.environment.end(),
+                                   {{"DISPLAY", d.server->displayName()},
+                                    {"DBUS_SESSION_BUS_ADDRESS", d.bus->address()},
+                                    {"QT_QPA_PLATFORM", "xcb"},
+                                    {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+                                    {"HOVRIN_MOTION_SOURCE", "none"},
+                                    {"LANG", commaLocale},
+                                    {"LC_ALL", commaLocale}});
         options.output = ChildProcess::Stream::file(logPath());
         options.error = ChildProcess::Stream::output();
         std::string error;

@@ -221,26 +221,33 @@ protected:
             ADD_FAILURE() << "the app never moved the pointer\n" << log();
             return std::nullopt;
         }
+        const auto rest = restingPointer(400ms, 5s);
+        const auto status = quit();
+        if (!rest || !status || *status != 0) {
+            ADD_FAILURE() << "settled " << rest.has_value() << ", exit "
+                          << (status ? std::to_string(*status) : "none") << "\n"
+                          << log();
+            return std::nullopt;
+        }
+        return startX - rest->first;
+    }
+
+    // Where the pointer comes to rest: the first place it keeps for `still`, within `limit`.
+    std::optional<std::pair<int, int>> restingPointer(std::chrono::milliseconds still,
+                                                      std::chrono::milliseconds limit) {
         std::pair<int, int> rest = pointer();
-        auto still = std::chrono::steady_clock::now();
+        auto since = std::chrono::steady_clock::now();
         const bool settled = waitFor(
             [&] {
                 const auto now = pointer();
                 if (now != rest) {
                     rest = now;
-                    still = std::chrono::steady_clock::now();
+                    since = std::chrono::steady_clock::now();
                 }
-                return std::chrono::steady_clock::now() - still >= 400ms;
+                return std::chrono::steady_clock::now() - since >= still;
             },
-            5s);
-        const auto status = quit();
-        if (!settled || !status || *status != 0) {
-            ADD_FAILURE() << "settled " << settled << ", exit "
-                          << (status ? std::to_string(*status) : "none") << "\n"
-                          << log();
-            return std::nullopt;
-        }
-        return startX - rest.first;
+            limit);
+        return settled ? std::optional(rest) : std::nullopt;
     }
 
     // The pointer sensitivity in the stored settings document.
@@ -280,20 +287,9 @@ TEST_F(ReplayedHeadMotion, TurnMovesThePointerLeftAndANodClicksWhereItWas) {
         << log();
 
     // The place before the nod: where the pointer comes to rest after the turn.
-    std::pair<int, int> rest = pointer();
-    auto still = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const auto now = pointer();
-            if (now != rest) {
-                rest = now;
-                still = std::chrono::steady_clock::now();
-            }
-            return std::chrono::steady_clock::now() - still >= 300ms;
-        },
-        3s))
-        << "the pointer never came to rest after the turn\n"
-        << log();
+    const auto resting = restingPointer(300ms, 3s);
+    ASSERT_TRUE(resting) << "the pointer never came to rest after the turn\n" << log();
+    const std::pair<int, int> rest = *resting;
     EXPECT_LT(rest.first, startX - 50);
 
     const auto press = nextPress(8s);

@@ -95,22 +95,25 @@ bool ScreenReader::Element::act(const std::string& name) const {
     return done;
 }
 
-bool ScreenReader::Element::checked() const {
-    AtspiStateSet* states = atspi_accessible_get_state_set(m_accessible);
-    const bool result = states && atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
+namespace {
+
+bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
+    AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+    const bool result = states && atspi_state_set_contains(states, state);
     if (states) {
         g_object_unref(states);
     }
     return result;
 }
 
+} // namespace
+
+bool ScreenReader::Element::checked() const {
+    return hasState(m_accessible, ATSPI_STATE_CHECKED);
+}
+
 bool ScreenReader::Element::showing() const {
-    AtspiStateSet* states = atspi_accessible_get_state_set(m_accessible);
-    const bool result = states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
-    if (states) {
-        g_object_unref(states);
-    }
-    return result;
+    return hasState(m_accessible, ATSPI_STATE_SHOWING);
 }
 
 std::optional<double> ScreenReader::Element::value() const {

@@ -4,6 +4,7 @@
 
 #include "XvfbServer.h"
 #include "support/ChildProcess.h"
+#include "support/PrivateHome.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
@@ -79,27 +80,15 @@ protected:
     // The binary with a home and XDG folders of its own: it reads and moves nothing of the
     // user's, and two cases running side by side share nothing either.
     void launch() {
-        const std::string root = m_scratch.path().string();
-        for (const char* dir : {"home", "data", "cache", "state", "runtime"}) {
-            std::filesystem::create_directories(m_scratch.path() / dir);
-        }
-        std::filesystem::permissions(m_scratch.path() / "runtime",
-                                     std::filesystem::perms::owner_all);
         ChildProcess::Options options;
         options.cleanEnvironment = true;
-        const char* path = std::getenv("PATH");
-        options.environment = {{"PATH", path ? path : "/usr/bin:/bin"},
-                               {"HOME", root + "/home"},
-                               {"XDG_CONFIG_HOME", root + "/config"},
-                               {"XDG_DATA_HOME", root + "/data"},
-                               {"XDG_CACHE_HOME", root + "/cache"},
-                               {"XDG_STATE_HOME", root + "/state"},
-                               {"XDG_RUNTIME_DIR", root + "/runtime"},
-                               {"DISPLAY", m_server->displayName()},
-                               {"HOVRIN_MOTION_SOURCE", "none"},
-                               {"QT_QPA_PLATFORM", "xcb"},
-                               // No session bus at all, so nothing is started on the user's.
-                               {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
+        options.environment = privateHome(m_scratch.path());
+        options.environment.insert(options.environment.end(),
+                                   {{"DISPLAY", m_server->displayName()},
+                                    {"HOVRIN_MOTION_SOURCE", "none"},
+                                    {"QT_QPA_PLATFORM", "xcb"},
+                                    // No session bus at all, so nothing is started on the user's.
+                                    {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});
         options.output = ChildProcess::Stream::file(logPath());
         options.error = ChildProcess::Stream::output();
         // Every signal at its default, as for a program started from a desktop, whatever ran
