@@ -48,13 +48,18 @@ void AppController::handle(const MotionSample& sample) {
         handleTrigger(Triggers::fromHeadGesture(event->gesture), gestureStart);
     }
 
-    const auto rates = m_differentiator.push(sample);
-    if (!rates) {
-        return;
+    if (const auto rates = m_differentiator.push(sample)) {
+        follow(sample, *rates, now);
     }
+    // Sleeping frames wake here: a turn moves the pointer now, and a still head's samples
+    // keep following the user's own mouse moves.
+    wakeFrames();
+}
+
+void AppController::follow(const MotionSample& sample, const AngularRates& rates, double now) {
     if (m_trackingEnabled) {
         // Scroll mode scrolls by the same velocity.
-        m_smoother.setTarget(PointerMapper::cursorVelocity(*rates, m_settings.pointer), now);
+        m_smoother.setTarget(PointerMapper::cursorVelocity(rates, m_settings.pointer), now);
     }
     if (now - m_lastLivePublish > livePublishInterval) {
         m_lastLivePublish = now;
@@ -63,8 +68,8 @@ void AppController::handle(const MotionSample& sample) {
                                   AngleMath::degrees(sample.yaw),
                                   AngleMath::degrees(sample.pitch),
                                   roll,
-                                  rates->yaw,
-                                  rates->pitch,
+                                  rates.yaw,
+                                  rates.pitch,
                                   m_gestures.relativeRoll(roll)};
         if (readout != m_live) {
             m_live = readout;
