@@ -12,6 +12,7 @@
 #include "AppUnderTest.h"
 #include "UdpHeadSender.h"
 #include "support/ScratchDirectory.h"
+#include "support/X11Windows.h"
 #include "support/XTestKeys.h"
 
 #include <X11/Xlib.h>
@@ -116,34 +117,6 @@ std::optional<long> residentKilobytes(pid_t pid) {
     return std::nullopt;
 }
 
-bool hasWindowNamed(Display* display, Window window, const char* name) {
-    char* title = nullptr;
-    if (XFetchName(display, window, &title) && title) {
-        const bool same = std::strcmp(title, name) == 0;
-        XFree(title);
-        if (same) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, window, &attributes) &&
-                attributes.map_state == IsViewable) {
-                return true;
-            }
-        }
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count)) {
-        return false;
-    }
-    bool found = false;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        found = hasWindowNamed(display, children[i], name);
-    }
-    if (children) {
-        XFree(children);
-    }
-    return found;
-}
-
 void report(const char* name, std::optional<double> value, const char* unit) {
     if (value) {
         std::printf("%-36s %10.3f %s\n", name, *value, unit);
@@ -241,7 +214,7 @@ int main(int argc, char** argv) {
         const pid_t pid = run.app()->pid();
         std::optional<double> launch;
         for (int i = 0; i < 2000 && !launch; ++i) {
-            if (hasWindowNamed(display, DefaultRootWindow(display), "Hovrin")) {
+            if (hovrin::test::viewableWindowNamed(display, DefaultRootWindow(display), "Hovrin")) {
                 launch = seconds(Clock::now() - run.launched());
             } else {
                 std::this_thread::sleep_for(5ms);

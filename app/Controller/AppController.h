@@ -407,6 +407,7 @@ private:
     int m_tourStep = 0;
     // Installed by the menu-bar item; the only way the controller opens windows.
     WindowOpener m_windowOpener;
+    bool m_sessionLimitsShown = false;
 
     // Callbacks left with services and the loop hold this weakly.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

@@ -139,6 +139,7 @@ ControllerRig::ControllerRig(RigOptions options) {
         usage.push_back({std::string(event), properties});
     };
     services.settings = options.settings;
+    services.sessionLimits = options.sessionLimits;
     m_controller = std::make_unique<AppController>(loop, std::move(services));
     if (options.start) {
         m_controller->start();

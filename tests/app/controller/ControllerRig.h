@@ -179,6 +179,8 @@ struct RigOptions {
     bool start = true;
     // The frame timer may be suspended (FrameStepLoop::letFramesSleep).
     bool framesMaySleep = false;
+    // What the desktop session keeps from working (AppServices::sessionLimits).
+    std::string sessionLimits{};
 };
 
 struct UsageRecord {
