@@ -83,8 +83,8 @@ class AppController : public QObject {
 
 public:
     // 120 frames a second while tracking. While nothing moves, counts towards a dwell or shows,
-    // the frames sleep where the loop allows it, and each sample or event runs one frame at
-    // once: a turn from rest then moves the pointer without waiting for a tick.
+    // the frames sleep where the loop allows it; a sample that moves the pointer, or an event
+    // that needs it, runs one frame at once, so a turn from rest does not wait for a tick.
     static constexpr double frameInterval = 1.0 / 120;
     // A frame after a stall moves at most this far in time, so the pointer never leaps.
     static constexpr double maxFrameStep = 0.05;

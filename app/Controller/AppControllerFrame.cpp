@@ -39,8 +39,8 @@ void AppController::frame() {
 
 void AppController::sleepIfIdle(double now) {
     // A frame now would change nothing but the history, which keeps answering with the same
-    // point. The user's own mouse moves are followed at the next sample or event instead, and
-    // nothing looks at the cursor before then.
+    // point. The user's own mouse moves are followed when the head moves again or an event
+    // asks where the pointer is (currentPoint()), and nothing looks at the cursor before then.
     const bool idle = m_cursor && m_smoother.atRest(now) && !m_isDragging && !m_dwell.armed() &&
                       !m_ringShown && m_scroll.remainder() == Vec2::zero;
     if (idle && m_frameTimer && !m_framesAsleep) {

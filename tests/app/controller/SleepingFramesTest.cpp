@@ -238,19 +238,19 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Twins& twins) { twins.rest(0.3).turn(-6, 0, 0.3).silence(2).rest(0.5); }}),
     CaseName{});
 
-TEST(SleepingFramesAtRest, RunOneFramePerSampleAndNoneWithout) {
+TEST(SleepingFramesAtRest, RunNoFramesWhileTheHeadRestsWithOrWithoutSamples) {
     Twins twins;
     twins.rest(0.5).turn(-6, 0, 0.3).rest(2); // the dwell fires and the ring goes
     const std::size_t ticking = twins.ticking.overlays->rings.size();
     const std::size_t sleeping = twins.sleeping.overlays->rings.size();
 
-    twins.rest(1); // 50 samples
+    twins.rest(1); // 50 samples of a still head
     EXPECT_EQ(twins.ticking.overlays->rings.size() - ticking, 120u);
-    EXPECT_EQ(twins.sleeping.overlays->rings.size() - sleeping, 50u);
+    EXPECT_EQ(twins.sleeping.overlays->rings.size() - sleeping, 0u);
     EXPECT_FALSE(twins.sleeping.loop.frameTimerRuns());
 
     twins.silence(1);
-    EXPECT_EQ(twins.sleeping.overlays->rings.size() - sleeping, 50u);
+    EXPECT_EQ(twins.sleeping.overlays->rings.size() - sleeping, 0u);
     EXPECT_FALSE(twins.sleeping.loop.frameTimerRuns());
 }
 
