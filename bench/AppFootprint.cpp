@@ -11,8 +11,6 @@
 
 #include "AppUnderTest.h"
 #include "UdpHeadSender.h"
-#include "support/ScratchDirectory.h"
-#include "support/X11Windows.h"
 #include "support/XTestKeys.h"
 
 #include <X11/Xlib.h>
@@ -40,10 +38,11 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-namespace fs = std::filesystem;
 using hovrin::bench::AppUnderTest;
-using hovrin::bench::cpuPercent;
+using hovrin::bench::Clock;
+using hovrin::bench::residentKilobytes;
+using hovrin::bench::seconds;
+namespace fs = std::filesystem;
 using hovrin::bench::HeadStream;
 using hovrin::bench::UdpHeadSender;
 
@@ -53,10 +52,6 @@ struct Phases {
     std::chrono::milliseconds window = 20s;
     std::chrono::milliseconds memoryAt = 60s;
 };
-
-double seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
 
 // The demo trace repeated back to back with rising timestamps, so it outlasts every phase.
 bool writeLongTrace(const fs::path& to, double minimumSeconds) {
@@ -107,14 +102,34 @@ bool writeCalmTrace(const fs::path& to, double length) {
     return bool(out);
 }
 
-std::optional<long> residentKilobytes(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
+// Nanoseconds on a CPU, summed over the threads the process has now.
+std::optional<long long> cpuNanoseconds(pid_t pid) {
+    std::error_code ec;
+    long long total = 0;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        long long running = 0;
+        if (in >> running) {
+            total += running;
         }
     }
-    return std::nullopt;
+    if (ec) {
+        return std::nullopt;
+    }
+    return total;
+}
+
+// Percent of one core the process used over `window`.
+std::optional<double> cpuPercent(pid_t pid, std::chrono::milliseconds window) {
+    const auto before = cpuNanoseconds(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(window);
+    const auto after = cpuNanoseconds(pid);
+    const double elapsed = seconds(Clock::now() - start);
+    if (!before || !after || elapsed <= 0) {
+        return std::nullopt;
+    }
+    return 100.0 * double(*after - *before) / 1e9 / elapsed;
 }
 
 void report(const char* name, std::optional<double> value, const char* unit) {
@@ -214,7 +229,7 @@ int main(int argc, char** argv) {
         const pid_t pid = run.app()->pid();
         std::optional<double> launch;
         for (int i = 0; i < 2000 && !launch; ++i) {
-            if (hovrin::test::viewableWindowNamed(display, DefaultRootWindow(display), "Hovrin")) {
+            if (hovrin::bench::findViewableWindow(display, DefaultRootWindow(display), "Hovrin")) {
                 launch = seconds(Clock::now() - run.launched());
             } else {
                 std::this_thread::sleep_for(5ms);

@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!app.waitForTracking(true)) {
-        std::cerr << "latency: tracking did not start by itself\n" << app.log();
+        std::cerr << "latency: tracking did not start by itself; see " << app.logPath() << '\n';
         return 1;
     }
 

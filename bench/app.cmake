@@ -1,9 +1,8 @@
-# The running application under a private Xvfb: its launch time, memory and CPU use, and how
-# long a head turn takes to reach the X server.
+# The running application under a private Xvfb: its launch time, memory and CPU use, how it
+# stands a flood of head-motion datagrams, and how long a head turn takes to reach the X server.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(HOVRIN_BENCH_X11 REQUIRED IMPORTED_TARGET x11 xtst xi)
-
-# The launcher and the head tracker the benchmarks of the real binary share.
+find_package(Threads REQUIRED)
 add_library(hovrin_bench_app_support STATIC
     AppUnderTest.cpp
     UdpHeadSender.cpp
@@ -11,11 +10,12 @@ add_library(hovrin_bench_app_support STATIC
     ${PROJECT_SOURCE_DIR}/tests/platform/stem/PrivateSessionBus.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/ScratchDirectory.cpp
 )
-target_include_directories(hovrin_bench_app_support PUBLIC ${PROJECT_SOURCE_DIR}/tests
+target_include_directories(hovrin_bench_app_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+                                                           ${PROJECT_SOURCE_DIR}/tests
                                                            ${PROJECT_SOURCE_DIR}/tests/platform/x11
                                                            ${PROJECT_SOURCE_DIR}/tests/platform/stem)
 target_compile_definitions(hovrin_bench_app_support PRIVATE HOVRIN_APP_PATH="$<TARGET_FILE:hovrin>")
-target_link_libraries(hovrin_bench_app_support PUBLIC PkgConfig::HOVRIN_BENCH_X11)
+target_link_libraries(hovrin_bench_app_support PUBLIC PkgConfig::HOVRIN_BENCH_X11 Threads::Threads)
 add_dependencies(hovrin_bench_app_support hovrin)
 hovrin_warnings(hovrin_bench_app_support)
 
@@ -25,14 +25,21 @@ target_compile_definitions(hovrin_bench_app PRIVATE
 target_link_libraries(hovrin_bench_app PRIVATE hovrin_bench_app_support)
 hovrin_warnings(hovrin_bench_app)
 
+add_executable(hovrin_bench_flood UdpFlood.cpp)
+target_link_libraries(hovrin_bench_flood PRIVATE hovrin_bench_app_support Threads::Threads)
+hovrin_warnings(hovrin_bench_flood)
+
 add_executable(hovrin_bench_latency PointerLatency.cpp)
 target_link_libraries(hovrin_bench_latency PRIVATE hovrin_bench_app_support)
 hovrin_warnings(hovrin_bench_latency)
 
+# Every phase, a few seconds each: the panel must show and the hot key must turn tracking off;
+# a short flood must leave the application answering and following the head.
 if(HOVRIN_BUILD_TESTS)
-    # Every phase, a few seconds each: the panel must show and the hot key must turn tracking off.
     add_test(NAME bench_app_smoke COMMAND hovrin_bench_app --quick)
     set_tests_properties(bench_app_smoke PROPERTIES LABELS bench TIMEOUT 120)
+    add_test(NAME bench_flood_smoke COMMAND hovrin_bench_flood --quick)
+    set_tests_properties(bench_flood_smoke PROPERTIES LABELS bench TIMEOUT 120)
     # A few turns: every one must reach the pointer. Timings are not compared.
     add_test(NAME bench_latency_smoke COMMAND hovrin_bench_latency --quick)
     set_tests_properties(bench_latency_smoke PROPERTIES LABELS bench TIMEOUT 120)

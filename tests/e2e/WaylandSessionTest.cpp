@@ -94,7 +94,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     bool toastShown() const {
-        return viewableWindowNamed(m_display, DefaultRootWindow(m_display), "Hovrin Toast");
+        return findViewableWindow(m_display, DefaultRootWindow(m_display), "Hovrin Toast")
+            .has_value();
     }
 
     std::unique_ptr<XvfbServer> m_server;
