@@ -10,6 +10,7 @@
 
 #include "AppUnderTest.h"
 #include "UdpHeadSender.h"
+#include "support/XTestKeys.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -73,11 +74,7 @@ public:
     bool ok() const { return m_ok; }
 
     Point pointer() const {
-        Window root = 0, child = 0;
-        int x = 0, y = 0, wx = 0, wy = 0;
-        unsigned mask = 0;
-        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &wx, &wy,
-                      &mask);
+        const auto [x, y] = hovrin::test::pointerPosition(m_display);
         return {x, y};
     }
 
