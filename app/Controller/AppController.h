@@ -167,6 +167,8 @@ public:
     bool needsSetup() const;
     bool regularApplication() const { return m_regularApplication; }
     PairingService& pairing() { return m_pairing; }
+    // The clickable-element probe, for the probe-points aid.
+    ClickProbe& clickProbe() { return *m_ports.probe; }
     // Every usage event of the process, in order; the telemetry client installs its sender.
     UsageEvents& usageEvents() { return m_usage; }
 
@@ -189,6 +191,11 @@ public:
     Q_INVOKABLE void requestAccessibility();
     Q_INVOKABLE void requestMotionAccess();
     Q_INVOKABLE void openSoundSettings();
+    Q_INVOKABLE void openPrivacySettings();
+    Q_INVOKABLE void openBluetoothSettings();
+    // How the user makes `action` happen with the current bindings ("press the stem once or
+    // nod"); none when no trigger is bound to it.
+    std::optional<std::string> howTo(PointerAction action) const;
     Q_INVOKABLE void completeOnboarding();
     Q_INVOKABLE void beginNodCalibration();
     Q_INVOKABLE void endNodCalibration();

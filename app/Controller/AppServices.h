@@ -3,6 +3,8 @@
 #include "app/Controller/ApplicationWindows.h"
 #include "app/Controller/ClickProbe.h"
 #include "app/Controller/Overlays.h"
+#include "app/Controller/UpdateControl.h"
+#include "app/Controller/UsageEvents.h"
 #include "app/Platform/AccessibilityTrust.h"
 #include "app/Platform/AudioEngine.h"
 #include "app/Platform/AudioHardware.h"
@@ -19,8 +21,6 @@
 #include "app/Platform/SleepNotifier.h"
 #include "app/Platform/SystemInfo.h"
 #include "app/Platform/SystemSettings.h"
-#include "app/Controller/UpdateControl.h"
-#include "app/Controller/UsageEvents.h"
 #include "core/AppSettings.h"
 
 #include <chrono>
@@ -84,6 +84,9 @@ struct AppServices {
     // `tourStep`.
     AppSettings settings;
     int tourStep = 0;
+    // False during a tour-snapshot run: the device refresh then never lets the system ask for
+    // Bluetooth access, whatever its caller allows.
+    bool bluetoothPromptsAllowed = true;
 };
 
 } // namespace hovrin

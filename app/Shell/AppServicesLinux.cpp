@@ -2,7 +2,9 @@
 
 #include "app/Overlay/CursorOverlayController.h"
 #include "app/Overlay/HUDController.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/MainLoop.h"
+#include "app/Platform/SnapshotDirectory.h"
 #include "app/Platform/linux/AtspiAccessibility.h"
 #include "app/Platform/linux/BluezClient.h"
 #include "app/Platform/linux/BluezDevices.h"
@@ -22,7 +24,6 @@
 #include "app/Platform/linux/XFixesCursor.h"
 #include "app/Platform/linux/XdgAutostartLoginItem.h"
 #include "app/Services/ClickableProbe.h"
-#include "app/Platform/Diagnostics.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -97,6 +98,7 @@ public:
     void check(Vec2 point, std::function<void(bool)> completion) override {
         m_probe.check(point, std::move(completion));
     }
+    std::string describe(Vec2 point) override { return m_probe.describe(point); }
 
 private:
     std::unique_ptr<OwnWindows> m_windows;
@@ -251,6 +253,7 @@ AppServices makeLinuxServices(MainLoop& loop) {
     }
 
     services.probe = makeProbe(loop);
+    services.bluetoothPromptsAllowed = !snapshotDirectory().has_value();
     services.overlays = std::make_unique<QtOverlays>(loop);
 
     services.preferences = std::make_unique<JsonFilePreferences>();

@@ -20,6 +20,8 @@ namespace hovrin {
 
 class AppController;
 class MenuModel;
+class SystemSound;
+class TourModel;
 
 // The application object: the tray item with its menu panel and the three windows, each opened
 // by id, and the delegate that runs the launch and quit steps. Needs the QApplication to exist
@@ -83,6 +85,13 @@ public:
     bool hasTrayIcon() const { return m_tray != nullptr; }
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
     MenuModel& menuModel() { return *m_model; }
+    TourModel& tourModel() { return *m_tour; }
+    // The desktop's event sounds (the tour's completion sound); none plays without one.
+    void setSystemSound(std::unique_ptr<SystemSound> sound);
+    // Whether the windows draw with the GPU renderer, which the tour's 3D earbuds need. Chosen
+    // once per process, before the first window: only when the tour opens at launch, since the
+    // GL driver costs memory and threads the tray and menu do not need.
+    static bool drawsIn3D();
     AppDelegate& delegate() { return m_delegate; }
 
     // Asks the application to terminate; the delegate's quit step runs as the loop ends.
@@ -105,6 +114,8 @@ private:
     AppDelegate m_delegate;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<MenuModel> m_model;
+    std::unique_ptr<SystemSound> m_sound;
+    std::unique_ptr<TourModel> m_tour;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     // Made by the engine and deleted before it.
     QQuickWindow* m_panel = nullptr;

@@ -1,30 +1,53 @@
 # The application shell: the application object with its tray item, windows and delegate, and
 # the views module (Hovrin.Views: the menu panel, the window scenes, their C++ helpers). Paths
 # are relative to app/.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Quick Qml QuickControls2)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Quick Qml QuickControls2 Quick3D)
 
 add_library(hovrin_shell STATIC
     Shell/AppDelegate.cpp
     Shell/AppDelegate.h
+    Shell/DebugProbe.cpp
+    Shell/DebugProbe.h
+    Shell/DebugSnapshot.cpp
+    Shell/DebugSnapshot.h
     Shell/HovrinApp.cpp
     Shell/HovrinApp.h
+    Shell/ProbePoints.cpp
+    Shell/ProbePoints.h
     Shell/TerminationSignals.cpp
     Shell/TerminationSignals.h
 )
 set_target_properties(hovrin_shell PROPERTIES AUTOMOC ON)
 
 set(hovrin_shell_qml
+    Views/ConnectStep.qml
     Views/Divider.qml
+    Views/DoneStep.qml
+    Views/Earbuds3D.qml
+    Views/FlatEarbuds.qml
     Views/MainWindow.qml
     Views/MenuContentView.qml
     Views/MenuPanel.qml
+    Views/PermissionsStep.qml
     Views/PlaceholderContent.qml
+    Views/PlayArea.qml
+    Views/ProgressDots.qml
     Views/SmallButton.qml
+    Views/StepHeader.qml
+    Views/SuccessBadge.qml
     Views/SymbolImage.qml
+    Views/TaviloIdentity.qml
+    Views/TourStage.qml
+    Views/TourStyle.qml
+    Views/TourView.qml
     Views/TourWindow.qml
+    Views/TrackingHint.qml
+    Views/TryItStep.qml
     Views/UpdateWindow.qml
     Views/WarningCallout.qml
+    Views/WelcomeStep.qml
 )
+set_source_files_properties(Views/TourStyle.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 # The files sit at the module's top, not under Views/.
 foreach(file IN LISTS hovrin_shell_qml)
     get_filename_component(name ${file} NAME)
@@ -40,12 +63,30 @@ qt_add_qml_module(hovrin_shell
     SOURCES
         Views/DeviceRow.cpp
         Views/DeviceRow.h
+        Views/EarbudsScene.cpp
+        Views/EarbudsScene.h
         Views/MenuModel.cpp
         Views/MenuModel.h
         Views/MenuPanelPlacement.cpp
         Views/MenuPanelPlacement.h
+        Views/NotificationCenter.cpp
+        Views/NotificationCenter.h
+        Views/PointerTarget.cpp
+        Views/PointerTarget.h
+        Views/PracticeSession.cpp
+        Views/PracticeSession.h
+        Views/PrimitiveGeometry.cpp
+        Views/PrimitiveGeometry.h
+        Views/PrimitiveMesh.cpp
+        Views/PrimitiveMesh.h
+        Views/StudioEnvironment.cpp
+        Views/StudioEnvironment.h
         Views/SymbolImageProvider.cpp
         Views/SymbolImageProvider.h
+        Views/TourModel.cpp
+        Views/TourModel.h
+        Views/TourStep.cpp
+        Views/TourStep.h
 )
 
 # The QML compiler's C++ shadows its own lambda parameters; our warnings stay on for the rest.
@@ -58,6 +99,7 @@ target_include_directories(hovrin_shell PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/View
 
 # HovrinApp.cpp imports the module's static plugin, which links the module back.
 target_link_libraries(hovrin_shell PUBLIC hovrin_controller hovrin_symbols Qt6::Widgets
-                                          Qt6::Quick Qt6::Qml Qt6::QuickControls2 hovrin_shellplugin)
+                                          Qt6::Quick Qt6::Qml Qt6::QuickControls2 Qt6::Quick3D
+                                          hovrin_shellplugin)
 target_compile_definitions(hovrin_shell PUBLIC QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_shell)
