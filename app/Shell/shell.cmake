@@ -14,13 +14,21 @@ add_library(hovrin_shell STATIC
 set_target_properties(hovrin_shell PROPERTIES AUTOMOC ON)
 
 set(hovrin_shell_qml
+    Views/ActionPicker.qml
+    Views/DiagnosticsSection.qml
     Views/Divider.qml
+    Views/FormSection.qml
+    Views/FormStyle.qml
+    Views/HeadVisualizer.qml
+    Views/LabeledSlider.qml
     Views/MainWindow.qml
     Views/MenuContentView.qml
     Views/MenuPanel.qml
     Views/PlaceholderContent.qml
     Views/SmallButton.qml
+    Views/StatusBadge.qml
     Views/SymbolImage.qml
+    Views/TaviloIdentity.qml
     Views/TourWindow.qml
     Views/UpdateWindow.qml
     Views/WarningCallout.qml
@@ -30,6 +38,7 @@ foreach(file IN LISTS hovrin_shell_qml)
     get_filename_component(name ${file} NAME)
     set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
 endforeach()
+set_source_files_properties(Views/FormStyle.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 
 qt_add_qml_module(hovrin_shell
     URI Hovrin.Views
@@ -38,14 +47,25 @@ qt_add_qml_module(hovrin_shell
     OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/qml/Hovrin/Views
     QML_FILES ${hovrin_shell_qml}
     SOURCES
+        Views/ActionChoice.cpp
+        Views/ActionChoice.h
         Views/DeviceRow.cpp
         Views/DeviceRow.h
+        Views/FormLogic.cpp
+        Views/FormLogic.h
+        Views/HeadReadout.cpp
+        Views/HeadReadout.h
         Views/MenuModel.cpp
         Views/MenuModel.h
         Views/MenuPanelPlacement.cpp
         Views/MenuPanelPlacement.h
         Views/SymbolImageProvider.cpp
         Views/SymbolImageProvider.h
+        Views/TaviloMark.h
+        Views/TaviloMarkItem.cpp
+        Views/TaviloMarkItem.h
+        Views/ValueFormat.cpp
+        Views/ValueFormat.h
 )
 
 # The QML compiler's C++ shadows its own lambda parameters; our warnings stay on for the rest.
