@@ -20,11 +20,17 @@ add_library(hovrin_shell STATIC
 set_target_properties(hovrin_shell PROPERTIES AUTOMOC ON)
 
 set(hovrin_shell_qml
+    Views/ActionPicker.qml
     Views/ConnectStep.qml
+    Views/DiagnosticsSection.qml
     Views/Divider.qml
     Views/DoneStep.qml
     Views/Earbuds3D.qml
     Views/FlatEarbuds.qml
+    Views/FormSection.qml
+    Views/FormStyle.qml
+    Views/HeadVisualizer.qml
+    Views/LabeledSlider.qml
     Views/MainWindow.qml
     Views/MenuContentView.qml
     Views/MenuPanel.qml
@@ -33,6 +39,7 @@ set(hovrin_shell_qml
     Views/PlayArea.qml
     Views/ProgressDots.qml
     Views/SmallButton.qml
+    Views/StatusBadge.qml
     Views/StepHeader.qml
     Views/SuccessBadge.qml
     Views/SymbolImage.qml
@@ -47,12 +54,13 @@ set(hovrin_shell_qml
     Views/WarningCallout.qml
     Views/WelcomeStep.qml
 )
-set_source_files_properties(Views/TourStyle.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 # The files sit at the module's top, not under Views/.
 foreach(file IN LISTS hovrin_shell_qml)
     get_filename_component(name ${file} NAME)
     set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
 endforeach()
+set_source_files_properties(Views/FormStyle.qml Views/TourStyle.qml PROPERTIES
+                            QT_QML_SINGLETON_TYPE TRUE)
 
 qt_add_qml_module(hovrin_shell
     URI Hovrin.Views
@@ -61,10 +69,16 @@ qt_add_qml_module(hovrin_shell
     OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/qml/Hovrin/Views
     QML_FILES ${hovrin_shell_qml}
     SOURCES
+        Views/ActionChoice.cpp
+        Views/ActionChoice.h
         Views/DeviceRow.cpp
         Views/DeviceRow.h
         Views/EarbudsScene.cpp
         Views/EarbudsScene.h
+        Views/FormLogic.cpp
+        Views/FormLogic.h
+        Views/HeadReadout.cpp
+        Views/HeadReadout.h
         Views/MenuModel.cpp
         Views/MenuModel.h
         Views/MenuPanelPlacement.cpp
@@ -83,10 +97,15 @@ qt_add_qml_module(hovrin_shell
         Views/StudioEnvironment.h
         Views/SymbolImageProvider.cpp
         Views/SymbolImageProvider.h
+        Views/TaviloMark.h
+        Views/TaviloMarkItem.cpp
+        Views/TaviloMarkItem.h
         Views/TourModel.cpp
         Views/TourModel.h
         Views/TourStep.cpp
         Views/TourStep.h
+        Views/ValueFormat.cpp
+        Views/ValueFormat.h
 )
 
 # The QML compiler's C++ shadows its own lambda parameters; our warnings stay on for the rest.
