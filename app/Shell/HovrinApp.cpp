@@ -185,6 +185,9 @@ bool HovrinApp::openWindow(const QString& id) {
         window->setObjectName(id);
         m_windows[id] = window;
         connect(window, &QWindow::visibleChanged, this, [this, id](bool visible) {
+            if (id == QLatin1String("tour")) {
+                visible ? m_tour->shown() : m_tour->hidden();
+            }
             m_controller.windowVisibilityChanged();
             Q_EMIT windowVisibilityChanged(id, visible);
         });

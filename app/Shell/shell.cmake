@@ -44,6 +44,7 @@ set(hovrin_shell_qml
     Views/SuccessBadge.qml
     Views/SymbolImage.qml
     Views/TaviloIdentity.qml
+    Views/TourButton.qml
     Views/TourStage.qml
     Views/TourStyle.qml
     Views/TourView.qml
@@ -93,8 +94,6 @@ qt_add_qml_module(hovrin_shell
         Views/PrimitiveGeometry.h
         Views/PrimitiveMesh.cpp
         Views/PrimitiveMesh.h
-        Views/StudioEnvironment.cpp
-        Views/StudioEnvironment.h
         Views/SymbolImageProvider.cpp
         Views/SymbolImageProvider.h
         Views/TaviloMark.h

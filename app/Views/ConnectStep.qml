@@ -99,7 +99,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                     }
                 }
-                Button {
+                TourButton {
                     text: "Open Sound Settings"
                     Accessible.name: text
                     Layout.alignment: Qt.AlignTop
@@ -150,7 +150,7 @@ ColumnLayout {
                         Layout.preferredWidth: 20
                         Layout.preferredHeight: 20
                     }
-                    Button {
+                    TourButton {
                         visible: page.controller.busyDeviceID !== modelData.id && !modelData.connected
                         text: "Connect"
                         Accessible.name: "Connect " + modelData.name
@@ -167,7 +167,7 @@ ColumnLayout {
         }
 
         // The "Pair new AirPods" disclosure.
-        Button {
+        TourButton {
             objectName: "pairDisclosure"
             flat: true
             text: (page.showPairing ? "▾ " : "▸ ") + "Pair new AirPods"
@@ -191,7 +191,7 @@ ColumnLayout {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Button {
+                TourButton {
                     objectName: "searchButton"
                     text: page.tour.pairingState === "searching" ? "Stop searching" : "Search"
                     Accessible.name: text
@@ -206,7 +206,7 @@ ColumnLayout {
                 Item {
                     Layout.fillWidth: true
                 }
-                Button {
+                TourButton {
                     flat: true
                     text: "Bluetooth Settings…"
                     Accessible.name: text
@@ -229,7 +229,7 @@ ColumnLayout {
                     Item {
                         Layout.fillWidth: true
                     }
-                    Button {
+                    TourButton {
                         text: "Pair"
                         Accessible.name: "Pair " + modelData.name
                         onClicked: page.tour.pair(modelData.id)

@@ -21,10 +21,9 @@ View3D {
         backgroundMode: SceneEnvironment.Transparent
         antialiasingMode: SceneEnvironment.MSAA
         antialiasingQuality: SceneEnvironment.High
-        lightProbe: Texture {
-            textureData: StudioEnvironment {}
-        }
-        probeExposure: 1.6
+        // No image-based light: without a GPU the renderer spends seconds of every core
+        // preparing one on the first frame. The studio it would show is a soft box overhead
+        // and a bright horizon; the two lights below stand in for them.
     }
 
     EarbudsScene {
@@ -106,6 +105,17 @@ View3D {
         eulerRotation: Qt.vector3d(17.189, 162, 0)
         brightness: 0.5
         color: Qt.rgba(0.75, 0.8, 1, 1)
+    }
+    // The soft box above and in front.
+    DirectionalLight {
+        eulerRotation: Qt.vector3d(-70, 0, 0)
+        brightness: 0.6
+    }
+    // The bright horizon behind the viewer.
+    DirectionalLight {
+        eulerRotation: Qt.vector3d(0, 0, 0)
+        brightness: 0.35
+        ambientColor: Qt.rgba(0.3, 0.3, 0.32, 1)
     }
 
     component Earbud: Node {

@@ -128,19 +128,26 @@ Item {
     }
 
     // The close control, where a title bar would have it.
-    RoundButton {
+    AbstractButton {
         objectName: "closeTourButton"
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.margins: 12
         width: 22
         height: 22
-        padding: 0
-        text: "×"
-        font.pixelSize: 15
-        palette.button: Qt.rgba(1, 1, 1, 0.12)
-        palette.buttonText: Qt.rgba(1, 1, 1, 0.8)
-        Accessible.name: "Close"
+        text: "Close"
+        Accessible.name: text
+        background: Rectangle {
+            radius: 11
+            color: Qt.rgba(1, 1, 1, parent.hovered ? 0.22 : 0.12)
+        }
+        contentItem: Label {
+            text: "×"
+            color: Qt.rgba(1, 1, 1, 0.8)
+            font.pixelSize: 16
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
         onClicked: stage.closeRequested()
     }
 }

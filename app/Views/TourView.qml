@@ -100,28 +100,26 @@ Pane {
                 Layout.fillWidth: true
                 Layout.topMargin: 16
 
-                Button {
+                TourButton {
                     objectName: "backButton"
                     text: "Back"
                     flat: true
                     visible: root.tour.showBack
-                    Accessible.name: text
                     onClicked: root.tour.back()
                 }
-                Button {
+                TourButton {
                     objectName: "skipButton"
                     text: "Skip tour"
                     flat: true
                     visible: root.tour.showSkip
                     palette.buttonText: root.secondary
                     Layout.leftMargin: 12
-                    Accessible.name: text
                     onClicked: root.tour.finish()
                 }
                 Item {
                     Layout.fillWidth: true
                 }
-                Button {
+                TourButton {
                     objectName: "primaryButton"
                     text: root.tour.primaryTitle
                     highlighted: true
@@ -129,7 +127,6 @@ Pane {
                     padding: 10
                     leftPadding: 18
                     rightPadding: 18
-                    Accessible.name: text
                     onClicked: root.tour.primary()
                 }
             }

@@ -20,8 +20,6 @@ Window {
     maximumHeight: height
     color: palette.window
 
-    onVisibleChanged: visible ? tour.shown() : tour.hidden()
-
     Loader {
         objectName: "tourContent"
         anchors.fill: parent

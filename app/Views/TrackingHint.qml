@@ -35,7 +35,7 @@ ColumnLayout {
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
-        Button {
+        TourButton {
             objectName: "trackingHintButton"
             visible: !hint.tracking
             highlighted: true

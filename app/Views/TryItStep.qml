@@ -168,6 +168,8 @@ ColumnLayout {
             checked: page.menu.hoverClick
             font.pixelSize: 13
             Accessible.name: text
+            Accessible.onToggleAction: page.menu.hoverClick = !checked
+            Accessible.onPressAction: page.menu.hoverClick = !checked
             onToggled: page.menu.hoverClick = checked
         }
         Item {
