@@ -9,6 +9,7 @@
 // that end inside a window are missed; that leaves the estimate low by their share only.
 
 #include "PrivateSessionBus.h"
+#include "ProcessMeter.h"
 #include "XvfbServer.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDirectory.h"
@@ -44,6 +45,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 using hovrin::test::ChildProcess;
+using namespace hovrin::bench;
 
 const char* settingsText = R"({"version": 3, "hasCompletedOnboarding": true})";
 
@@ -105,74 +107,6 @@ bool writeCalmTrace(const fs::path& to, double length) {
             << 4 * degree * std::sin(0.13 * 2 * pi * t) << ",0\n";
     }
     return bool(out);
-}
-
-// Nanoseconds on a CPU, summed over the threads the process has now.
-std::optional<long long> cpuNanoseconds(pid_t pid) {
-    std::error_code ec;
-    long long total = 0;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        long long running = 0;
-        if (in >> running) {
-            total += running;
-        }
-    }
-    if (ec) {
-        return std::nullopt;
-    }
-    return total;
-}
-
-std::optional<long> residentKilobytes(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return std::nullopt;
-}
-
-// Percent of one core the process used over `window`.
-std::optional<double> cpuPercent(pid_t pid, std::chrono::milliseconds window) {
-    const auto before = cpuNanoseconds(pid);
-    const auto start = Clock::now();
-    std::this_thread::sleep_for(window);
-    const auto after = cpuNanoseconds(pid);
-    const double elapsed = seconds(Clock::now() - start);
-    if (!before || !after || elapsed <= 0) {
-        return std::nullopt;
-    }
-    return 100.0 * double(*after - *before) / 1e9 / elapsed;
-}
-
-bool hasWindowNamed(Display* display, Window window, const char* name) {
-    char* title = nullptr;
-    if (XFetchName(display, window, &title) && title) {
-        const bool same = std::strcmp(title, name) == 0;
-        XFree(title);
-        if (same) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, window, &attributes) &&
-                attributes.map_state == IsViewable) {
-                return true;
-            }
-        }
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count)) {
-        return false;
-    }
-    bool found = false;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        found = hasWindowNamed(display, children[i], name);
-    }
-    if (children) {
-        XFree(children);
-    }
-    return found;
 }
 
 class Run {
@@ -242,14 +176,6 @@ private:
     std::string m_error;
     std::unique_ptr<ChildProcess> m_app;
 };
-
-void report(const char* name, std::optional<double> value, const char* unit) {
-    if (value) {
-        std::printf("%-36s %10.3f %s\n", name, *value, unit);
-    } else {
-        std::printf("%-36s %10s\n", name, "unavailable");
-    }
-}
 
 // Measures an idle window, or says why not (0 when measured).
 int idle(const Run& run, const char* name, const Phases& phases) {
