@@ -138,6 +138,11 @@ TEST_F(ShellTest, EachWindowOpensByIdUnderItsTitle) {
         EXPECT_EQ(window->title(), title(scene));
         XSync(x.display(), False);
         EXPECT_EQ(x.windowName(window->winId()), std::string(scene.title));
+        if (scene.id == "tour") {
+            // The tour has its own content: its pages and the way through them.
+            EXPECT_TRUE(waitUntil([&] { return findItem(window, "primaryButton") != nullptr; }));
+            continue;
+        }
         // Until their own content lands, each says what it is.
         QQuickItem* heading = findItem(window, "placeholderHeading");
         ASSERT_NE(heading, nullptr);
