@@ -1,18 +1,16 @@
 // The running application's footprint, under a private Xvfb and session bus with a fresh
 // configuration directory (an onboarded user): the time from launch to the menu panel on
 // screen (the fallback window, as Xvfb has no tray), the CPU time used while tracking the demo
-// trace, the resident memory after a minute, and the CPU time used with tracking off, once with
-// the motion stream still running (a shake can resume tracking; the head only looks around)
+// trace, the CPU time used while tracking a UDP head tracker's 50 Hz datagrams (looking around,
+// then still), the resident memory after a minute, and the CPU time used with tracking off, once
+// with the motion stream still running (a shake can resume tracking; the head only looks around)
 // and once with no head tracker.
 //
 // CPU time is the sum over the process's threads of /proc/PID/task/*/schedstat, so threads
 // that end inside a window are missed; that leaves the estimate low by their share only.
 
-#include "PrivateSessionBus.h"
-#include "ProcessMeter.h"
-#include "XvfbServer.h"
-#include "support/ChildProcess.h"
-#include "support/ScratchDirectory.h"
+#include "AppUnderTest.h"
+#include "UdpHeadSender.h"
 #include "support/XTestKeys.h"
 
 #include <X11/Xlib.h>
@@ -28,13 +26,11 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 
-#ifndef HOVRIN_APP_PATH
-#error "HOVRIN_APP_PATH must name the hovrin binary"
-#endif
 #ifndef HOVRIN_DEMO_TRACE
 #error "HOVRIN_DEMO_TRACE must name the demo trace"
 #endif
@@ -42,12 +38,15 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using hovrin::bench::AppUnderTest;
+using hovrin::bench::Clock;
+using hovrin::bench::cpuPercent;
+using hovrin::bench::report;
+using hovrin::bench::residentKilobytes;
+using hovrin::bench::seconds;
 namespace fs = std::filesystem;
-using hovrin::test::ChildProcess;
-using namespace hovrin::bench;
-
-const char* settingsText = R"({"version": 3, "hasCompletedOnboarding": true})";
+using hovrin::bench::HeadStream;
+using hovrin::bench::UdpHeadSender;
 
 // How long each phase lasts; --quick shortens them all for a smoke run.
 struct Phases {
@@ -55,10 +54,6 @@ struct Phases {
     std::chrono::milliseconds window = 20s;
     std::chrono::milliseconds memoryAt = 60s;
 };
-
-double seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
 
 // The demo trace repeated back to back with rising timestamps, so it outlasts every phase.
 bool writeLongTrace(const fs::path& to, double minimumSeconds) {
@@ -109,76 +104,8 @@ bool writeCalmTrace(const fs::path& to, double length) {
     return bool(out);
 }
 
-class Run {
-public:
-    Run(const hovrin::test::XvfbServer& server, const hovrin::test::PrivateSessionBus& bus,
-        const std::string& motionSource)
-        : m_scratch("hovrin-footprint") {
-        const fs::path config = m_scratch.path() / "config";
-        fs::create_directories(config / "hovrin");
-        std::ofstream(config / "hovrin" / "preferences.json")
-            << R"({"Hovrin.settings.v1": )" << quoted(settingsText) << "}";
-        ChildProcess::Options options;
-        options.environment = {{"DISPLAY", server.displayName()},
-                               {"XDG_CONFIG_HOME", config.string()},
-                               {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-                               {"HOVRIN_MOTION_SOURCE", motionSource},
-                               {"QT_QPA_PLATFORM", "xcb"}};
-        options.output = ChildProcess::Stream::file((m_scratch.path() / "hovrin.log").string());
-        options.error = ChildProcess::Stream::output();
-        m_launched = Clock::now();
-        m_app = ChildProcess::spawn({HOVRIN_APP_PATH}, options, m_error);
-    }
-
-    ChildProcess* app() const { return m_app.get(); }
-
-    // Waits (at most five seconds) until the last tracking change in the application's log
-    // is "Tracking on" or "Tracking off", as asked.
-    bool waitForTracking(bool on) const {
-        const std::string wanted = on ? "Tracking on" : "Tracking off";
-        for (int i = 0; i < 100; ++i) {
-            if (lastTrackingChange().find(wanted) != std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    }
-    const std::string& error() const { return m_error; }
-    Clock::time_point launched() const { return m_launched; }
-
-private:
-    std::string lastTrackingChange() const {
-        std::ifstream in(m_scratch.path() / "hovrin.log");
-        std::string last;
-        for (std::string line; std::getline(in, line);) {
-            if (line.find("Tracking on") != std::string::npos ||
-                line.find("Tracking off") != std::string::npos) {
-                last = line;
-            }
-        }
-        return last;
-    }
-
-    static std::string quoted(const std::string& text) {
-        std::string out = "\"";
-        for (char c : text) {
-            if (c == '"' || c == '\\') {
-                out += '\\';
-            }
-            out += c;
-        }
-        return out + "\"";
-    }
-
-    hovrin::test::ScratchDirectory m_scratch;
-    Clock::time_point m_launched;
-    std::string m_error;
-    std::unique_ptr<ChildProcess> m_app;
-};
-
 // Measures an idle window, or says why not (0 when measured).
-int idle(const Run& run, const char* name, const Phases& phases) {
+int idle(const AppUnderTest& run, const char* name, const Phases& phases) {
     if (!run.waitForTracking(false)) {
         std::cerr << "footprint: Control+Alt+T did not turn tracking off\n";
         report(name, std::nullopt, "");
@@ -186,6 +113,37 @@ int idle(const Run& run, const char* name, const Phases& phases) {
     }
     std::this_thread::sleep_for(phases.settle);
     report(name, cpuPercent(run.app()->pid(), phases.window), "% of a core");
+    return 0;
+}
+
+// A head tracker sending 50 Hz datagrams, as OpenTrack does: first the head looks around
+// slowly, then it rests (a still head's datagrams still change by the sensor's noise).
+int trackUdpHead(const hovrin::test::XvfbServer& server, const hovrin::test::PrivateSessionBus& bus,
+                 const Phases& phases) {
+    constexpr double pi = 3.14159265358979323846;
+    const std::uint16_t port = UdpHeadSender::freePort();
+    AppUnderTest run(server, bus, "udp:" + std::to_string(port));
+    if (port == 0 || !run.app() || !run.waitForTracking(true)) {
+        std::cerr << "footprint: tracking a UDP head did not start " << run.error() << '\n';
+        return 1;
+    }
+    const pid_t pid = run.app()->pid();
+    {
+        HeadStream moving(port, 50, [](double t) {
+            return HeadStream::Pose{10 * std::sin(0.2 * 2 * pi * t),
+                                    4 * std::sin(0.13 * 2 * pi * t)};
+        });
+        std::this_thread::sleep_for(phases.settle);
+        report("CPU tracking 50 Hz UDP, head moving", cpuPercent(pid, phases.window),
+               "% of a core");
+    }
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0, 0.02);
+    HeadStream still(port, 50, [&](double) {
+        return HeadStream::Pose{10 + noise(random), noise(random)};
+    });
+    std::this_thread::sleep_for(phases.settle);
+    report("CPU tracking 50 Hz UDP, head still", cpuPercent(pid, phases.window), "% of a core");
     return 0;
 }
 
@@ -227,7 +185,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        Run run(*server, *bus, "replay:" + trace.string());
+        AppUnderTest run(*server, *bus, "replay:" + trace.string());
         if (!run.app()) {
             std::cerr << "footprint: " << run.error() << '\n';
             return 1;
@@ -235,7 +193,7 @@ int main(int argc, char** argv) {
         const pid_t pid = run.app()->pid();
         std::optional<double> launch;
         for (int i = 0; i < 2000 && !launch; ++i) {
-            if (hasWindowNamed(display, DefaultRootWindow(display), "Hovrin")) {
+            if (hovrin::bench::findViewableWindow(display, DefaultRootWindow(display), "Hovrin")) {
                 launch = seconds(Clock::now() - run.launched());
             } else {
                 std::this_thread::sleep_for(5ms);
@@ -251,9 +209,10 @@ int main(int argc, char** argv) {
         report("resident memory after tracking", rss ? std::optional(*rss / 1024.0) : std::nullopt,
                "MB");
     }
+    status |= trackUdpHead(*server, *bus, phases);
     // The demo trace has a shake, which would turn tracking back on; this one has no gesture.
     for (const std::string& source : {"replay:" + calm.string(), std::string("none")}) {
-        Run run(*server, *bus, source);
+        AppUnderTest run(*server, *bus, source);
         if (!run.app()) {
             std::cerr << "footprint: " << run.error() << '\n';
             return 1;

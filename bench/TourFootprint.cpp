@@ -7,11 +7,7 @@
 // whole frame, and its swap part, in whole milliseconds). CPU is the sum over the
 // process's threads of /proc/PID/task/*/schedstat.
 
-#include "PrivateSessionBus.h"
-#include "ProcessMeter.h"
-#include "XvfbServer.h"
-#include "support/ChildProcess.h"
-#include "support/ScratchDirectory.h"
+#include "AppUnderTest.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -29,15 +25,11 @@
 #include <thread>
 #include <vector>
 
-#ifndef HOVRIN_APP_PATH
-#error "HOVRIN_APP_PATH must name the hovrin binary"
-#endif
-
 namespace {
 
 using namespace std::chrono_literals;
 using namespace hovrin::bench;
-using Clock = std::chrono::steady_clock;
+using hovrin::test::findViewableWindow;
 namespace fs = std::filesystem;
 using hovrin::test::ChildProcess;
 
@@ -64,41 +56,25 @@ std::optional<int> field(const std::string& line, const char* key) {
     return std::atoi(line.c_str() + at + std::strlen(key));
 }
 
+// The application with Qt's per-frame timing in its log.
 class Run {
 public:
     Run(const hovrin::test::XvfbServer& server, const hovrin::test::PrivateSessionBus& bus,
         bool onboarded)
-        : m_scratch("hovrin-tour-footprint") {
-        const fs::path config = m_scratch.path() / "config";
-        fs::create_directories(config / "hovrin");
-        if (onboarded) {
-            std::ofstream(config / "hovrin" / "preferences.json")
-                << R"({"Hovrin.settings.v1": "{\"version\": 3, \"hasCompletedOnboarding\": true}"})";
-        }
-        ChildProcess::Options options;
-        options.environment = {{"DISPLAY", server.displayName()},
-                               {"XDG_CONFIG_HOME", config.string()},
-                               {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-                               {"HOVRIN_MOTION_SOURCE", "none"},
-                               {"QT_QPA_PLATFORM", "xcb"},
-                               {"QT_LOGGING_RULES", "qt.scenegraph.time.renderloop.debug=true"}};
-        options.output = ChildProcess::Stream::file(logPath().string());
-        options.error = ChildProcess::Stream::output();
-        m_app = ChildProcess::spawn({HOVRIN_APP_PATH}, options, m_error);
-    }
+        : m_app(server, bus, "none",
+                {onboarded, {{"QT_LOGGING_RULES", "qt.scenegraph.time.renderloop.debug=true"}}}) {}
 
-    ChildProcess* app() const { return m_app.get(); }
-    const std::string& error() const { return m_error; }
-    fs::path logPath() const { return m_scratch.path() / "hovrin.log"; }
+    ChildProcess* app() const { return m_app.app(); }
+    const std::string& error() const { return m_app.error(); }
 
     // How far the log has got; frames() counts from such a mark.
     std::size_t mark() const {
         std::error_code ec;
-        const auto size = fs::file_size(logPath(), ec);
+        const auto size = fs::file_size(m_app.logPath(), ec);
         return ec ? 0 : static_cast<std::size_t>(size);
     }
     FrameTimes frames(std::size_t from) const {
-        std::ifstream in(logPath());
+        std::ifstream in(m_app.logPath());
         in.seekg(static_cast<std::streamoff>(from));
         FrameTimes times;
         long long total = 0;
@@ -125,16 +101,14 @@ public:
     }
 
 private:
-    hovrin::test::ScratchDirectory m_scratch;
-    std::string m_error;
-    std::unique_ptr<ChildProcess> m_app;
+    AppUnderTest m_app;
 };
 
 Window waitForWindow(Display* display, const char* title, std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     while (Clock::now() < deadline) {
-        if (Window w = findWindowNamed(display, DefaultRootWindow(display), title)) {
-            return w;
+        if (const auto w = findViewableWindow(display, DefaultRootWindow(display), title)) {
+            return *w;
         }
         std::this_thread::sleep_for(20ms);
     }
@@ -206,11 +180,11 @@ int main(int argc, char** argv) {
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Escape), False, CurrentTime);
         XSync(display, False);
         const auto deadline = Clock::now() + 5s;
-        while (findWindowNamed(display, DefaultRootWindow(display), tourTitle) &&
+        while (findViewableWindow(display, DefaultRootWindow(display), tourTitle) &&
                Clock::now() < deadline) {
             std::this_thread::sleep_for(20ms);
         }
-        if (findWindowNamed(display, DefaultRootWindow(display), tourTitle)) {
+        if (findViewableWindow(display, DefaultRootWindow(display), tourTitle)) {
             std::cerr << "tour footprint: Escape did not close the tour\n";
             status = 1;
         }

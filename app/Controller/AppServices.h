@@ -69,6 +69,9 @@ struct AppServices {
     std::unique_ptr<UpdateControl> updates;
     // Puts text on the clipboard (the copyable diagnostics).
     std::function<void(const std::string& text)> copyText;
+    // What this desktop session keeps from working, shown once as a toast when tracking first
+    // starts; empty when nothing is missing.
+    std::string sessionLimits;
 
     // The date stamped on each TriggerEvent.
     std::function<std::chrono::system_clock::time_point()> wallClock = [] {

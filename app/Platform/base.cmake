@@ -1,7 +1,8 @@
-# Main loop, logging and preferences. Paths are relative to app/.
+# Main loop, logging, preferences and bounded file reading. Paths are relative to app/.
 add_library(hovrin_platform_base STATIC
     Platform/PreferencesStore.cpp
     Platform/SnapshotDirectory.cpp
+    Platform/linux/BoundedFile.cpp
     Platform/linux/JournalLogSink.cpp
     Platform/linux/JsonFilePreferences.cpp
     Platform/linux/StderrLogSink.cpp

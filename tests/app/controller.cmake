@@ -11,10 +11,12 @@ add_executable(hovrin_app_controller_test
     controller/FrameLoopTest.cpp
     controller/GestureRewindTest.cpp
     controller/HotKeyTest.cpp
+    controller/ImpossibleMotionTest.cpp
     controller/LifecycleRig.cpp
     controller/LifecycleTest.cpp
     controller/MotionRoadTest.cpp
     controller/ScrollTest.cpp
+    controller/SleepingFramesTest.cpp
     controller/TrackingTest.cpp
 )
 target_link_libraries(hovrin_app_controller_test PRIVATE hovrin_controller hovrin_test_fixture
