@@ -107,15 +107,10 @@ HovrinApp::HovrinApp(AppController& controller, AppDelegate::Seams seams, QObjec
     };
     m_tour =
         std::make_unique<TourModel>(m_controller, m_controller.pairing(), std::move(tourActions));
-    m_tour->setThreeD(drawsIn3D());
 }
 
 void HovrinApp::setSystemSound(std::unique_ptr<SystemSound> sound) {
     m_sound = std::move(sound);
-}
-
-bool HovrinApp::drawsIn3D() {
-    return QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
 }
 
 HovrinApp::~HovrinApp() {

@@ -88,10 +88,7 @@ public:
     TourModel& tourModel() { return *m_tour; }
     // The desktop's event sounds (the tour's completion sound); none plays without one.
     void setSystemSound(std::unique_ptr<SystemSound> sound);
-    // Whether the windows draw with the GPU renderer, which the tour's 3D earbuds need. Chosen
-    // once per process, before the first window: only when the tour opens at launch, since the
-    // GL driver costs memory and threads the tray and menu do not need.
-    static bool drawsIn3D();
+
     AppDelegate& delegate() { return m_delegate; }
 
     // Asks the application to terminate; the delegate's quit step runs as the loop ends.

@@ -29,11 +29,10 @@ Item {
         anchors.centerIn: parent
         width: 200
         height: 160
-        transform: Rotation {
+        // A turn about the vertical axis, drawn flat: the software renderer has no perspective.
+        transform: Scale {
             origin.x: 100
-            origin.y: 80
-            axis { x: 0; y: 1; z: 0 }
-            angle: sway.angle
+            xScale: Math.cos(sway.angle * Math.PI / 180)
         }
         Bud { side: -1; x: 20; rotation: 8 }
         Bud { side: 1; x: 110; rotation: -8 }

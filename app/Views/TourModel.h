@@ -58,8 +58,6 @@ class TourModel : public QObject {
     Q_PROPERTY(QVariantList missingRows READ missingRows NOTIFY stateChanged FINAL)
     // The controller's live readout as {hasData, yaw, pitch, relativeRoll}.
     Q_PROPERTY(QVariantMap live READ live NOTIFY liveChanged FINAL)
-    // Whether the process draws with a 3D renderer; without one the stage shows flat earbuds.
-    Q_PROPERTY(bool threeD READ threeD CONSTANT FINAL)
 
 public:
     // Wait between the permissions being granted and the move to the connect page.
@@ -77,9 +75,6 @@ public:
     ~TourModel() override;
 
     QObject* controller() const;
-    bool threeD() const { return m_threeD; }
-    // Before any view reads it.
-    void setThreeD(bool threeD) { m_threeD = threeD; }
     int rawStep() const;
     int step() const { return TourSteps::number(displayedStep()); }
     TourStep displayedStep() const;
@@ -146,7 +141,6 @@ private:
     AppController& m_controller;
     PairingService& m_pairing;
     Actions m_actions;
-    bool m_threeD = false;
     bool m_animated = false;
     bool m_triedIt = false;
     bool m_shown = false;

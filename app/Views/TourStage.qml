@@ -50,7 +50,10 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 60
-        sourceComponent: stage.tour.threeD ? earbuds3d : earbudsFlat
+        // The renderer is known once the window draws: 3D needs the GPU one (OpenGL, also
+        // through Mesa's software rasteriser); the software scene graph gets flat earbuds.
+        sourceComponent: GraphicsInfo.api === GraphicsInfo.Unknown ? null
+                       : GraphicsInfo.api === GraphicsInfo.Software ? earbudsFlat : earbuds3d
     }
     Component {
         id: earbuds3d

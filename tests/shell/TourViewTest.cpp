@@ -435,6 +435,29 @@ TEST_F(Practice, ChipsTickByTheTriggerAlone) {
     EXPECT_FALSE(session()->property("usedHover").toBool());
 }
 
+QString earbudsKind(QQuickItem* loader) {
+    auto* item = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    return item ? QString::fromLatin1(item->metaObject()->className()) : QString();
+}
+
+// The renderer is chosen once per process (each test runs in its own): GL when the tour opens
+// at launch, the software scene graph otherwise.
+TEST_F(TourTest, AFirstRunDrawsTheEarbudsIn3D) {
+    launchTour(0);
+    EXPECT_TRUE(waitUntil([this] { return earbudsKind(item("earbuds")).startsWith("Earbuds3D"); }))
+        << earbudsKind(item("earbuds")).toStdString();
+}
+
+TEST_F(ShellTest, ATourOpenedLaterWithoutTheGpuRendererShowsFlatEarbuds) {
+    launch();
+    ASSERT_TRUE(app->openWindow("tour"));
+    QQuickWindow* tour = app->window("tour");
+    ASSERT_TRUE(waitUntil([tour] { return tour->isExposed(); }));
+    EXPECT_TRUE(waitUntil([tour] {
+        return earbudsKind(findItem(tour, "earbuds")).startsWith("FlatEarbuds");
+    })) << earbudsKind(findItem(tour, "earbuds")).toStdString();
+}
+
 TEST(SnapshotRunDevices, TheRefreshNeverPromptsWhileSnapshotsAreTaken) {
     for (const bool promptsAllowed : {true, false}) {
         RigOptions options;
