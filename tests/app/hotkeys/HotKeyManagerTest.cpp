@@ -21,10 +21,10 @@ constexpr std::uint32_t mask = HotKeyManager::controlOption;
 
 TEST(HotKeyTable, holdsTheFourShortcutsInOrder) {
     const std::vector<HotKey> expected{
-        {1, 17, "\u2303\u2325T", "Pause / resume head tracking"},
-        {2, 1, "\u2303\u2325S", "Toggle scroll mode"},
-        {3, 8, "\u2303\u2325C", "Recenter cursor on screen"},
-        {4, 2, "\u2303\u2325D", "Start / drop a drag"},
+        {1, 17, "Ctrl+Alt+T", "Pause / resume head tracking"},
+        {2, 1, "Ctrl+Alt+S", "Toggle scroll mode"},
+        {3, 8, "Ctrl+Alt+C", "Recenter cursor on screen"},
+        {4, 2, "Ctrl+Alt+D", "Start / drop a drag"},
     };
     const auto& all = HotKey::all();
     ASSERT_EQ(all.size(), expected.size());
