@@ -12,7 +12,7 @@ add_library(hovrin_telemetry STATIC
     Services/TelemetryService.h
 )
 set_target_properties(hovrin_telemetry PROPERTIES AUTOMOC ON)
-target_link_libraries(hovrin_telemetry PUBLIC hovrin_platform_base hovrin_core Qt6::Core)
+target_link_libraries(hovrin_telemetry PUBLIC hovrin_bundle hovrin_platform_base hovrin_core Qt6::Core)
 target_compile_definitions(hovrin_telemetry PUBLIC QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_telemetry)
 

@@ -94,7 +94,7 @@ void TelemetryService::start() {
 }
 
 std::optional<std::string> TelemetryService::bundleText(std::string_view key) const {
-    return m_ports.bundle ? m_ports.bundle(key) : std::nullopt;
+    return m_ports.bundle ? m_ports.bundle->string(key) : std::nullopt;
 }
 
 std::optional<AnalyticsConfig> TelemetryService::analyticsConfig() const {

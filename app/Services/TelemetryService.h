@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Platform/ApplicationBundle.h"
 #include "app/Platform/CrashReporter.h"
 #include "app/Platform/HttpTransport.h"
 #include "app/Platform/PreferencesStore.h"
@@ -42,12 +43,10 @@ public:
     static constexpr std::string_view crashDsnKey = "TaviloSentryDSN";
     static constexpr std::string_view zeroInstallId = "00000000-0000-0000-0000-000000000000";
 
-    // The value of an application-bundle key; nothing when missing or not text.
-    using BundleLookup = std::function<std::optional<std::string>(std::string_view key)>;
-
     struct Ports {
         std::shared_ptr<PreferencesStore> preferences;
-        BundleLookup bundle;
+        // Source of the configuration keys, read each time they are needed.
+        std::shared_ptr<const ApplicationBundle> bundle;
         std::shared_ptr<HttpTransport> transport;
         std::shared_ptr<CrashReporter> crashReporter;
         // The crash-report cache folder, deleted whenever crash reports are off.

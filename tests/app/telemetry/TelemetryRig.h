@@ -2,6 +2,7 @@
 
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/RecordingHttpTransport.h"
+#include "app/Platform/sim/ScriptedBundle.h"
 #include "app/Services/TelemetryService.h"
 
 #include <map>
@@ -40,15 +41,11 @@ struct TelemetryRig {
     explicit TelemetryRig(std::map<std::string, std::string> bundleKeys = {},
                           nlohmann::json stored = nlohmann::json::object(),
                           std::string cacheDirectory = {})
-        : keys(std::move(bundleKeys)), preferences(std::make_shared<MemoryPreferences>(stored)) {
+        : bundle(std::make_shared<ScriptedBundle>(ScriptedBundle::Keys(bundleKeys.begin(), bundleKeys.end()))),
+          preferences(std::make_shared<MemoryPreferences>(stored)) {
         TelemetryService::Ports ports;
         ports.preferences = preferences;
-        ports.bundle = [this](std::string_view key) -> std::optional<std::string> {
-            const auto it = keys.find(std::string(key));
-            if (it == keys.end())
-                return std::nullopt;
-            return it->second;
-        };
+        ports.bundle = bundle;
         ports.transport = transport;
         ports.crashReporter = crashes;
         ports.crashCacheDirectory = std::move(cacheDirectory);
@@ -70,7 +67,7 @@ struct TelemetryRig {
         return preferences->string(TelemetryService::installIdKey);
     }
 
-    std::map<std::string, std::string> keys;
+    std::shared_ptr<ScriptedBundle> bundle;
     std::shared_ptr<MemoryPreferences> preferences;
     std::shared_ptr<RecordingHttpTransport> transport = std::make_shared<RecordingHttpTransport>();
     std::shared_ptr<RecordingCrashReporter> crashes = std::make_shared<RecordingCrashReporter>();
