@@ -16,9 +16,17 @@ target_link_libraries(hovrin_telemetry PUBLIC hovrin_bundle hovrin_platform_base
 target_compile_definitions(hovrin_telemetry PUBLIC QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_telemetry)
 
+pkg_check_modules(UNWIND REQUIRED IMPORTED_TARGET libunwind)
 add_library(hovrin_telemetry_linux STATIC
+    Platform/linux/CrashSignalHandler.cpp
+    Platform/linux/CrashSignalHandler.h
+    Platform/linux/LoadedImages.cpp
+    Platform/linux/LoadedImages.h
+    Platform/linux/NativeCrashReporter.cpp
+    Platform/linux/NativeCrashReporter.h
     Platform/linux/QtNetworkTransport.cpp
     Platform/linux/QtNetworkTransport.h
 )
-target_link_libraries(hovrin_telemetry_linux PUBLIC hovrin_telemetry Qt6::Network)
+target_link_libraries(hovrin_telemetry_linux PUBLIC hovrin_telemetry Qt6::Network
+                                             PRIVATE PkgConfig::UNWIND ${CMAKE_DL_LIBS})
 hovrin_warnings(hovrin_telemetry_linux)
