@@ -3,6 +3,7 @@
 
 #include "app/Controller/AppController.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/InfoJsonBundle.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
@@ -12,7 +13,6 @@
 #include "app/Platform/sim/SimulatedBluetoothDevices.h"
 #include "app/Platform/sim/SimulatedBluetoothPairingStack.h"
 #include "app/Platform/sim/SimulatedRemoteCommandCenter.h"
-#include "app/Platform/Diagnostics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -468,7 +468,8 @@ void AppController::completeOnboarding() {
         setTracking(true, false);
     }
     toast("You’re all set. Hovrin lives in the menu bar", "cursorarrow.motionlines");
-    recordUsage("tourCompleted", {{"source", "setup"}});
+    recordUsage(AnalyticsEvents::rawValue(HovrinAnalyticsEvent::tourCompleted),
+                {{"source", "setup"}});
 }
 
 void AppController::beginNodCalibration() {

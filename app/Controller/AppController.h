@@ -18,6 +18,7 @@
 #include "app/Services/StemControlService.h"
 #include "app/Controller/TrackingMode.h"
 #include "app/Controller/TriggerEvent.h"
+#include "core/AnalyticsVocabulary.h"
 #include "core/AppSettings.h"
 #include "core/CursorHistory.h"
 #include "core/DwellDetector.h"
@@ -170,6 +171,8 @@ public:
     // The running application's information keys (version, identifier, telemetry keys).
     const ApplicationBundle& bundle() const { return *m_ports.bundle; }
     std::shared_ptr<const ApplicationBundle> sharedBundle() const { return m_ports.bundle; }
+    // The preferences store, for the telemetry service's opt-ins.
+    std::shared_ptr<PreferencesStore> sharedPreferences() const { return m_ports.preferences; }
     // Every usage event of the process, in order; the telemetry client installs its sender.
     UsageEvents& usageEvents() { return m_usage; }
 

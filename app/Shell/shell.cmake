@@ -8,6 +8,8 @@ add_library(hovrin_shell STATIC
     Shell/AppDelegate.h
     Shell/HovrinApp.cpp
     Shell/HovrinApp.h
+    Shell/TelemetryLinux.cpp
+    Shell/TelemetryLinux.h
     Shell/TerminationSignals.cpp
     Shell/TerminationSignals.h
 )
@@ -57,7 +59,7 @@ set_source_files_properties(${hovrin_shell_sources} PROPERTIES COMPILE_OPTIONS -
 target_include_directories(hovrin_shell PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Views)
 
 # HovrinApp.cpp imports the module's static plugin, which links the module back.
-target_link_libraries(hovrin_shell PUBLIC hovrin_controller hovrin_symbols Qt6::Widgets
+target_link_libraries(hovrin_shell PUBLIC hovrin_controller hovrin_telemetry_linux hovrin_symbols Qt6::Widgets
                                           Qt6::Quick Qt6::Qml Qt6::QuickControls2 hovrin_shellplugin)
 target_compile_definitions(hovrin_shell PUBLIC QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_shell)
