@@ -23,6 +23,7 @@ set(hovrin_shell_qml
     Views/PlaceholderContent.qml
     Views/SmallButton.qml
     Views/SymbolImage.qml
+    Views/TelemetrySettingsSection.qml
     Views/TourWindow.qml
     Views/UpdateWindow.qml
     Views/WarningCallout.qml
@@ -48,6 +49,7 @@ qt_add_qml_module(hovrin_shell
         Views/MenuPanelPlacement.h
         Views/SymbolImageProvider.cpp
         Views/SymbolImageProvider.h
+        Views/TelemetrySingleton.h
 )
 
 # The QML compiler's C++ shadows its own lambda parameters; our warnings stay on for the rest.
