@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Controller/UsageEvents.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/RecordingHttpTransport.h"
 #include "app/Platform/sim/ScriptedBundle.h"
@@ -41,7 +42,8 @@ struct TelemetryRig {
     explicit TelemetryRig(std::map<std::string, std::string> bundleKeys = {},
                           nlohmann::json stored = nlohmann::json::object(),
                           std::string cacheDirectory = {})
-        : bundle(std::make_shared<ScriptedBundle>(ScriptedBundle::Keys(bundleKeys.begin(), bundleKeys.end()))),
+        : bundle(std::make_shared<ScriptedBundle>(
+              ScriptedBundle::Keys(bundleKeys.begin(), bundleKeys.end()))),
           preferences(std::make_shared<MemoryPreferences>(stored)) {
         TelemetryService::Ports ports;
         ports.preferences = preferences;
@@ -63,6 +65,12 @@ struct TelemetryRig {
     }
 
     TelemetryService* operator->() { return service.get(); }
+    // Hands the queue's events to the service, as the application does.
+    void attach(UsageEvents& queue) {
+        queue.setSender([this](const UsageEvent& event, std::function<void()> done) {
+            service->captureNamed(event.name, event.properties, std::move(done));
+        });
+    }
     std::optional<std::string> storedId() const {
         return preferences->string(TelemetryService::installIdKey);
     }

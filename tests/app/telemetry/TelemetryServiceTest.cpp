@@ -1,5 +1,5 @@
 #include "TelemetryRig.h"
-#include "app/Controller/UsageEvents.h"
+#include "app/controller/LifecycleRig.h"
 #include "support/ScratchDirectory.h"
 
 #include <filesystem>
@@ -145,9 +145,7 @@ TEST(TelemetryService, OneSendAtATimeAndAnOptOutAbortsTheSendInFlight) {
 TEST(TelemetryService, TheOrderedQueueDeliversEveryEventOneAfterAnother) {
     TelemetryRig rig(TelemetryRig::everything(), bothOptedIn);
     UsageEvents queue;
-    queue.setSender([&](const UsageEvent& event, std::function<void()> done) {
-        rig->captureNamed(event.name, event.properties, std::move(done));
-    });
+    rig.attach(queue);
     queue.record("app_launched", {{"source", "launch"}});
     queue.record("pointing_toggled", {{"state", "on"}});
     queue.record("pointingToggled", {{"state", "off"}}); // not a wire name: dropped
@@ -170,9 +168,7 @@ TEST(TelemetryService, TheOrderedQueueDeliversEveryEventOneAfterAnother) {
 TEST(TelemetryService, AnOptOutInTheMiddleOfTheQueueSendsNothingMore) {
     TelemetryRig rig(TelemetryRig::everything(), bothOptedIn);
     UsageEvents queue;
-    queue.setSender([&](const UsageEvent& event, std::function<void()> done) {
-        rig->captureNamed(event.name, event.properties, std::move(done));
-    });
+    rig.attach(queue);
     queue.record("app_launched", {{"source", "launch"}});
     queue.record("pointing_toggled", {{"state", "on"}});
     queue.record("tour_completed", {{"source", "setup"}});
@@ -220,6 +216,26 @@ TEST(TelemetryService, CrashReportsStartOnceAndTheCacheGoesWheneverTheyAreOff) {
     ASSERT_TRUE(event.has_value());
     EXPECT_TRUE(hint.attachments.empty());
     EXPECT_EQ(*event, (json{{"exception", {{"values", {{{"type", "NativeCrash"}}}}}}}));
+}
+
+TEST(TelemetryService, TheLaunchEventAndTheFirstTrackingEventOfOneStartBothArrive) {
+    TelemetryRig telemetry(TelemetryRig::everything(), bothOptedIn);
+    LifecycleRig rig({.start = false});
+    telemetry.attach(rig->usageEvents());
+    // The delegate's order: the launch event, then the controller's start, which turns
+    // tracking on while the launch event is still on its way.
+    rig->usageEvents().record("app_launched", {{"source", "launch"}});
+    rig->start();
+    ASSERT_TRUE(rig->trackingEnabled());
+    ASSERT_EQ(telemetry.transport->sent.size(), 1u);
+    telemetry.transport->finish(0);
+    ASSERT_EQ(telemetry.transport->sent.size(), 2u);
+    const auto event = [&](std::size_t i) {
+        return json::parse(telemetry.transport->sent[i].request.body)["batch"][0];
+    };
+    EXPECT_EQ(event(0)["event"], "app_launched");
+    EXPECT_EQ(event(1)["event"], "pointing_toggled");
+    EXPECT_EQ(event(1)["properties"]["state"], "on");
 }
 
 } // namespace
