@@ -98,6 +98,7 @@ UdpMotionSource::UdpMotionSource(MainLoop& loop, std::uint16_t port)
     : m_shared(std::make_shared<Shared>(loop)), m_port(port) {
     const auto fail = [&](const char* step) {
         const int error = errno;
+        m_listenErrno = error;
         m_listenError =
             "Cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + errnoText(error);
         Diagnostics::log().error(*m_listenError + " (" + step + ")");
@@ -179,12 +180,13 @@ void UdpMotionSource::startDeviceMotionUpdates(Handler handler) {
     }
     if (m_listenError) {
         m_shared->loop.post([weak = std::weak_ptr<Shared>(m_shared),
-                             generation = m_shared->generation.load(), error = *m_listenError] {
+                             generation = m_shared->generation.load(),
+                             error = MotionError{*m_listenError, "errno", m_listenErrno}] {
             const auto shared = weak.lock();
             if (shared && shared->alive && shared->active && shared->generation == generation &&
                 shared->handler) {
                 Handler copy = shared->handler;
-                copy(std::nullopt, MotionError{error});
+                copy(std::nullopt, error);
             }
         });
     }

@@ -74,6 +74,7 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::uint16_t m_port = 0;
     std::optional<std::string> m_listenError;
+    int m_listenErrno = 0;
     int m_socket = -1;
     std::array<int, 2> m_wakePipe{-1, -1};
     std::thread m_reader;

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -318,16 +319,20 @@ TEST(UdpMotionSourceBind, APortInUseIsLoggedAndReportedWhenUpdatesStart) {
     EXPECT_EQ(*source.listenError(), expected);
     EXPECT_TRUE(log->contains(expected));
 
-    std::vector<std::string> errors;
+    std::vector<MotionError> errors;
     source.startDeviceMotionUpdates(
         [&](const std::optional<DeviceMotion>&, const std::optional<MotionError>& error) {
             if (error) {
-                errors.push_back(error->description);
+                errors.push_back(*error);
             }
         });
     EXPECT_TRUE(errors.empty()) << "reported before the main loop ran";
     loop.runPending();
-    EXPECT_EQ(errors, std::vector<std::string>{expected});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].description, expected);
+    // The errno of the failed bind, so the diagnostics tell it from other listen failures.
+    EXPECT_EQ(errors[0].domain, "errno");
+    EXPECT_EQ(errors[0].code, EADDRINUSE);
     Diagnostics::setSink(previous);
 }
 
@@ -343,7 +348,7 @@ TEST(UdpMotionSourceService, DatagramsReachTheControllerThroughTheService) {
     service.onSample = [&](const MotionSample& sample) { samples.push_back(sample); };
     service.onConnectionChange = [&](bool connected) { connections.push_back(connected); };
     service.start();
-    EXPECT_TRUE(log->contains("Starting headphone motion (available: 1, auth: allowed)"));
+    EXPECT_TRUE(log->contains("Starting headphone motion (available: true, auth: allowed)"));
 
     LoopbackSocket sender;
     sender.sendTo(port, encodePose({0, 0, 0, -30, 0, 0}));
