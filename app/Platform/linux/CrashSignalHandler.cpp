@@ -7,6 +7,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <libunwind.h>
@@ -25,6 +26,8 @@ constexpr std::array<int, 5> fatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGAB
 // only by install() and uninstall() on the main thread, never while a handler may run.
 struct HandlerState {
     std::string reportPath;
+    // Written first, then renamed, so no reader ever sees half a report under the real name.
+    std::string partialPath;
     std::string imageLines;
     std::array<struct sigaction, fatalSignals.size()> previous{};
     void* alternateStack = nullptr;
@@ -90,7 +93,7 @@ private:
 
 void writeReport(int signal, const siginfo_t* info, void* context) {
     const HandlerState& s = state();
-    const int fd = ::open(s.reportPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(s.partialPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     Line line;
@@ -146,6 +149,7 @@ void writeReport(int signal, const siginfo_t* info, void* context) {
     line.flush(fd);
     ::fsync(fd);
     ::close(fd);
+    ::rename(s.partialPath.c_str(), s.reportPath.c_str());
 }
 
 void restorePrevious() {
@@ -173,6 +177,7 @@ bool CrashSignalHandler::install(const std::string& reportPath, const std::strin
     if (s.installed)
         return false;
     s.reportPath = reportPath;
+    s.partialPath = reportPath + ".part";
     s.imageLines = imageLines;
 
     // Room for the unwinder and the report writer on a stack that overflowed.

@@ -125,9 +125,17 @@ void NativeCrashReporter::close() {
 void NativeCrashReporter::sendPending() {
     std::error_code error;
     std::vector<std::filesystem::path> reports;
+    const auto now = std::filesystem::file_time_type::clock::now();
     for (const auto& entry : std::filesystem::directory_iterator(m_options.cacheDirectory, error)) {
-        if (entry.path().extension() == reportExtension && entry.path() != m_ownReport)
+        if (entry.path().extension() == reportExtension && entry.path() != m_ownReport) {
             reports.push_back(entry.path());
+        } else if (entry.path().extension() == ".part") {
+            // A handler that died while writing; one of another instance writes for a moment.
+            std::error_code ignored;
+            const auto written = std::filesystem::last_write_time(entry.path(), ignored);
+            if (!ignored && now - written > std::chrono::minutes(10))
+                std::filesystem::remove(entry.path(), ignored);
+        }
     }
     std::sort(reports.begin(), reports.end());
     for (const auto& file : reports)

@@ -204,12 +204,20 @@ TEST_F(CrashReporting, ADamagedReportIsDeletedWithOneLineAndTheOthersStillGo) {
     };
     for (const auto& [name, text] : files)
         std::ofstream(cache / name, std::ios::binary) << text;
+    // Reports still being written: one a handler left an hour ago, one of a process crashing now.
+    std::ofstream(cache / "e-stale.crash.part") << good.substr(0, 10);
+    fs::last_write_time(cache / "e-stale.crash.part",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    std::ofstream(cache / "f-fresh.crash.part") << good.substr(0, 10);
     server.setStatus(503);
     const auto service = nextStart(true);
     EXPECT_EQ(log->count("damaged crash report"), 2u);
     ASSERT_TRUE(runUntil([&] { return server.requests().size() == 2 && !reporter->sending(); }));
-    EXPECT_EQ(reportsIn(cache).size(), 2u) << "a service that cannot take them now keeps them";
-    EXPECT_TRUE(fs::exists(cache / "b-good.crash"));
+    EXPECT_TRUE(fs::exists(cache / "b-good.crash") && fs::exists(cache / "d-also-good.crash"))
+        << "a service that cannot take them now keeps them";
+    EXPECT_FALSE(fs::exists(cache / "e-stale.crash.part"));
+    EXPECT_TRUE(fs::exists(cache / "f-fresh.crash.part"));
+    EXPECT_EQ(reportsIn(cache).size(), 3u);
 
     service->setCrashesEnabled(false);
     EXPECT_FALSE(fs::exists(cache)) << "turning crash reports off discards them at once";
