@@ -3,6 +3,7 @@
 
 #include "app/Controller/AppController.h"
 
+#include "app/Platform/linux/InfoJsonBundle.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
 #include "app/Platform/sim/ScriptedLoginItem.h"
@@ -49,6 +50,9 @@ AppServices checked(MainLoop& loop, AppServices services) {
     }
     if (!services.systemInfo) {
         services.systemInfo = std::make_unique<UnknownSystemInfo>();
+    }
+    if (!services.bundle) {
+        services.bundle = std::make_shared<InfoJsonBundle>(InfoJsonBundle::buildDefaults());
     }
     if (!services.loginItem) {
         services.loginItem = std::make_unique<ScriptedLoginItem>();

@@ -173,6 +173,9 @@ public:
     bool needsSetup() const;
     bool regularApplication() const { return m_regularApplication; }
     PairingService& pairing() { return m_pairing; }
+    // The running application's information keys (version, identifier, telemetry keys).
+    const ApplicationBundle& bundle() const { return *m_ports.bundle; }
+    std::shared_ptr<const ApplicationBundle> sharedBundle() const { return m_ports.bundle; }
     // Every usage event of the process, in order; the telemetry client installs its sender.
     UsageEvents& usageEvents() { return m_usage; }
 

@@ -4,6 +4,7 @@
 #include "app/Controller/ClickProbe.h"
 #include "app/Controller/Overlays.h"
 #include "app/Platform/AccessibilityTrust.h"
+#include "app/Platform/ApplicationBundle.h"
 #include "app/Platform/AudioEngine.h"
 #include "app/Platform/AudioHardware.h"
 #include "app/Platform/BluetoothDevices.h"
@@ -54,6 +55,8 @@ struct AppServices {
     // still runs.
     std::unique_ptr<PreferencesStore> preferences;
     std::unique_ptr<SystemInfo> systemInfo;
+    // The running application's information keys; the build's own values when left empty.
+    std::shared_ptr<const ApplicationBundle> bundle;
     std::unique_ptr<LoginItem> loginItem;
     std::unique_ptr<SleepNotifier> sleep;
     std::unique_ptr<SystemSettings> systemSettings;

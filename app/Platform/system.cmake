@@ -14,7 +14,6 @@ hovrin_warnings(hovrin_system)
 target_compile_options(hovrin_system PRIVATE -Wconversion -Wsign-conversion)
 
 add_library(hovrin_system_linux STATIC
-    Platform/linux/BoundedFile.cpp
     Platform/linux/DesktopEntry.cpp
     Platform/linux/LinuxSystemInfo.cpp
     Platform/linux/LogindSleepNotifier.cpp

@@ -8,6 +8,7 @@
 #include "app/Platform/linux/BluezDevices.h"
 #include "app/Platform/linux/BluezPairingStack.h"
 #include "app/Platform/linux/DesktopSystemSettings.h"
+#include "app/Platform/linux/InfoJsonBundle.h"
 #include "app/Platform/linux/JsonFilePreferences.h"
 #include "app/Platform/linux/LinuxSystemInfo.h"
 #include "app/Platform/linux/LogindSleepNotifier.h"
@@ -255,6 +256,7 @@ AppServices makeLinuxServices(MainLoop& loop) {
 
     services.preferences = std::make_unique<JsonFilePreferences>();
     services.systemInfo = std::make_unique<LinuxSystemInfo>();
+    services.bundle = InfoJsonBundle::running();
     if (auto loginItem = XdgAutostartLoginItem::forThisProcess()) {
         services.loginItem = std::move(loginItem);
     }
