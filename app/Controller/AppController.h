@@ -198,6 +198,9 @@ public:
     Q_INVOKABLE void requestAccessibility();
     Q_INVOKABLE void requestMotionAccess();
     Q_INVOKABLE void openSoundSettings();
+    // The desktop's Bluetooth settings, and its privacy settings for a denied motion access.
+    Q_INVOKABLE void openBluetoothSettings();
+    Q_INVOKABLE void openPrivacySettings();
     Q_INVOKABLE void completeOnboarding();
     Q_INVOKABLE void beginNodCalibration();
     Q_INVOKABLE void endNodCalibration();

@@ -6,6 +6,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Quick Qml QuickControls2)
 add_library(hovrin_shell STATIC
     Shell/AppDelegate.cpp
     Shell/AppDelegate.h
+    Shell/ClipboardText.h
     Shell/HovrinApp.cpp
     Shell/HovrinApp.h
     Shell/TerminationSignals.cpp
@@ -15,16 +16,25 @@ set_target_properties(hovrin_shell PROPERTIES AUTOMOC ON)
 
 set(hovrin_shell_qml
     Views/ActionPicker.qml
+    Views/DevicesView.qml
     Views/DiagnosticsSection.qml
     Views/Divider.qml
+    Views/FormCaption.qml
+    Views/FormPane.qml
     Views/FormSection.qml
     Views/FormStyle.qml
+    Views/FormToggle.qml
+    Views/GeneralView.qml
+    Views/GestureSettingsView.qml
     Views/HeadVisualizer.qml
     Views/LabeledSlider.qml
     Views/MainWindow.qml
+    Views/MainWindowView.qml
     Views/MenuContentView.qml
     Views/MenuPanel.qml
     Views/PlaceholderContent.qml
+    Views/PointerSettingsView.qml
+    Views/SetupView.qml
     Views/SmallButton.qml
     Views/StatusBadge.qml
     Views/SymbolImage.qml
@@ -59,6 +69,10 @@ qt_add_qml_module(hovrin_shell
         Views/MenuModel.h
         Views/MenuPanelPlacement.cpp
         Views/MenuPanelPlacement.h
+        Views/PairingModel.cpp
+        Views/PairingModel.h
+        Views/SettingsWindowModel.cpp
+        Views/SettingsWindowModel.h
         Views/SymbolImageProvider.cpp
         Views/SymbolImageProvider.h
         Views/TaviloMark.h

@@ -80,6 +80,8 @@ RowLayout {
             required property int index
             readonly property bool header: modelData.header !== ""
 
+            objectName: box.objectName !== ""
+                        ? box.objectName + "_" + (header ? modelData.header : modelData.action) : ""
             width: ListView.view ? ListView.view.width : implicitWidth
             enabled: !header
             highlighted: box.highlightedIndex === index
