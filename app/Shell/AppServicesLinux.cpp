@@ -2,6 +2,7 @@
 
 #include "app/Overlay/CursorOverlayController.h"
 #include "app/Overlay/HUDController.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/MainLoop.h"
 #include "app/Platform/linux/AtspiAccessibility.h"
 #include "app/Platform/linux/BluezClient.h"
@@ -23,9 +24,8 @@
 #include "app/Platform/linux/XFixesCursor.h"
 #include "app/Platform/linux/XdgAutostartLoginItem.h"
 #include "app/Services/ClickableProbe.h"
-#include "app/Platform/Diagnostics.h"
+#include "app/Shell/ClipboardText.h"
 
-#include <QClipboard>
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QString>
@@ -263,11 +263,7 @@ AppServices makeLinuxServices(MainLoop& loop) {
     services.systemSettings = std::make_unique<DesktopSystemSettings>();
     addDeviceServices(loop, services);
     services.windows = std::make_unique<QtApplicationWindows>();
-    services.copyText = [](const std::string& text) {
-        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-            clipboard->setText(QString::fromStdString(text));
-        }
-    };
+    services.copyText = copyTextToClipboard;
     return services;
 }
 

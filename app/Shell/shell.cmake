@@ -6,6 +6,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Quick Qml QuickControls2)
 add_library(hovrin_shell STATIC
     Shell/AppDelegate.cpp
     Shell/AppDelegate.h
+    Shell/ClipboardText.h
     Shell/HovrinApp.cpp
     Shell/HovrinApp.h
     Shell/TelemetryLinux.cpp
@@ -16,13 +17,30 @@ add_library(hovrin_shell STATIC
 set_target_properties(hovrin_shell PROPERTIES AUTOMOC ON)
 
 set(hovrin_shell_qml
+    Views/ActionPicker.qml
+    Views/DevicesView.qml
+    Views/DiagnosticsSection.qml
     Views/Divider.qml
+    Views/FormCaption.qml
+    Views/FormPane.qml
+    Views/FormSection.qml
+    Views/FormStyle.qml
+    Views/FormToggle.qml
+    Views/GeneralView.qml
+    Views/GestureSettingsView.qml
+    Views/HeadVisualizer.qml
+    Views/LabeledSlider.qml
     Views/MainWindow.qml
+    Views/MainWindowView.qml
     Views/MenuContentView.qml
     Views/MenuPanel.qml
     Views/PlaceholderContent.qml
+    Views/PointerSettingsView.qml
+    Views/SetupView.qml
     Views/SmallButton.qml
+    Views/StatusBadge.qml
     Views/SymbolImage.qml
+    Views/TaviloIdentity.qml
     Views/TelemetrySettingsSection.qml
     Views/TourWindow.qml
     Views/UpdateWindow.qml
@@ -33,6 +51,7 @@ foreach(file IN LISTS hovrin_shell_qml)
     get_filename_component(name ${file} NAME)
     set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
 endforeach()
+set_source_files_properties(Views/FormStyle.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 
 qt_add_qml_module(hovrin_shell
     URI Hovrin.Views
@@ -41,15 +60,30 @@ qt_add_qml_module(hovrin_shell
     OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/qml/Hovrin/Views
     QML_FILES ${hovrin_shell_qml}
     SOURCES
+        Views/ActionChoice.cpp
+        Views/ActionChoice.h
         Views/DeviceRow.cpp
         Views/DeviceRow.h
+        Views/FormLogic.cpp
+        Views/FormLogic.h
+        Views/HeadReadout.cpp
+        Views/HeadReadout.h
         Views/MenuModel.cpp
         Views/MenuModel.h
         Views/MenuPanelPlacement.cpp
         Views/MenuPanelPlacement.h
+        Views/PairingModel.cpp
+        Views/PairingModel.h
+        Views/SettingsWindowModel.cpp
+        Views/SettingsWindowModel.h
         Views/SymbolImageProvider.cpp
         Views/SymbolImageProvider.h
+        Views/TaviloMark.h
+        Views/TaviloMarkItem.cpp
+        Views/TaviloMarkItem.h
         Views/TelemetrySingleton.h
+        Views/ValueFormat.cpp
+        Views/ValueFormat.h
 )
 
 # The QML compiler's C++ shadows its own lambda parameters; our warnings stay on for the rest.

@@ -100,7 +100,7 @@ protected:
         EXPECT_EQ(accessible->role(), QAccessible::CheckBox);
         EXPECT_EQ(bool(accessible->state().checked), checked) << name;
         EXPECT_EQ(accessible->text(QAccessible::Description),
-                  enabled ? QString() : QStringLiteral("Not configured in this build"))
+                  enabled ? QString() : QStringLiteral("Unavailable"))
             << name;
         EXPECT_EQ(item(name)->isEnabled(), enabled) << name;
     }
