@@ -5,7 +5,10 @@ import Hovrin.Views
 
 // A labelled switch that shows what its owner publishes: a change the owner refuses springs
 // back at once.
-RowLayout {
+//
+// Anchored rather than a RowLayout: a wrapping label first laid out at a narrow width kept its
+// tall height in a row layout (Qt 6.4), which pushed the switch down onto the line below.
+Item {
     id: toggle
 
     property string text
@@ -19,22 +22,28 @@ RowLayout {
             toggle.switched(!control.checked);
     }
 
-    spacing: 8
+    implicitWidth: label.implicitWidth + 8 + control.implicitWidth
+    implicitHeight: Math.max(label.implicitHeight, control.implicitHeight)
     Layout.fillWidth: true
 
     Label {
+        id: label
+
+        anchors.left: parent.left
+        anchors.right: control.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
         text: toggle.text
         wrapMode: Text.Wrap
         opacity: toggle.enabled ? 1 : 0.5
-        Layout.fillWidth: true
-        Layout.alignment: Qt.AlignVCenter
     }
     Switch {
         id: control
 
         objectName: toggle.objectName !== "" ? toggle.objectName + "Switch" : ""
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         checked: toggle.checked
-        Layout.alignment: Qt.AlignVCenter
         Accessible.role: Accessible.CheckBox
         Accessible.name: toggle.text
         // Qt Quick 6.4 tells assistive technology nothing of a disabled item; this does.
