@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
 
     QtMainLoop loop;
     AppController controller(loop, makeLinuxServices(loop));
-    // The delegate starts the controller once launching has finished and shuts it down when
-    // the event loop is about to end, whatever ended it (Quit, SIGINT, SIGTERM), so a held
-    // button is released while the X connection is still open.
+    // Ends the telemetry service after the windows that bind to it, before the controller.
+    struct TelemetryEnd {
+        ~TelemetryEnd() { TelemetryService::resetShared(); }
+    } telemetryEnd;
     TelemetryService::setSharedFactory([&controller] {
         return makeLinuxTelemetry(controller.sharedPreferences(), controller.sharedBundle());
     });
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     controller.usageEvents().setSender([](const UsageEvent& event, std::function<void()> done) {
         TelemetryService::shared().captureNamed(event.name, event.properties, std::move(done));
     });
+    // The delegate starts the controller once launching has finished and shuts it down when
+    // the event loop is about to end, whatever ended it (Quit, SIGINT, SIGTERM), so a held
+    // button is released while the X connection is still open.
     AppDelegate::Seams seams;
     seams.startTelemetry = [] { TelemetryService::shared().start(); };
     // The launch event joins the controller's queue, so it keeps its place before the
@@ -52,7 +56,6 @@ int main(int argc, char** argv) {
 
     const int status = app.exec();
     controller.usageEvents().setSender({});
-    TelemetryService::resetShared();
     Diagnostics::log().notice("Hovrin stopped");
     return status;
 }
