@@ -11,7 +11,9 @@
 #include <string>
 #include <sys/resource.h>
 
-extern "C" __attribute__((noinline)) void hovrinTestCrashSite(volatile int* target) {
+// Not instrumented, so that in a sanitizer build the store faults rather than being reported.
+extern "C" __attribute__((noinline, no_sanitize("address", "undefined"))) void
+hovrinTestCrashSite(volatile int* target) {
     *target = 7;
     // Keeps the call from becoming a tail jump, so the caller's frame stays a frame.
     asm volatile("" ::: "memory");

@@ -72,7 +72,10 @@ protected:
         ChildProcess::Options options;
         options.environment = {{"XDG_CACHE_HOME", (scratch.path() / "cache").string()},
                                {"HOME", scratch.path().string()},
-                               {"QT_QPA_PLATFORM", "offscreen"}};
+                               {"QT_QPA_PLATFORM", "offscreen"},
+                               // Under the sanitizers the signal must reach our handler and
+                               // then its default action, as without them.
+                               {"ASAN_OPTIONS", "handle_segv=0:detect_leaks=0"}};
         auto child = ChildProcess::spawn(
             {HOVRIN_CRASH_CHILD_PATH, testDsn, std::to_string(server.port())}, options, error);
         ASSERT_TRUE(child) << error;
