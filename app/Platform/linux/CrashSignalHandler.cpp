@@ -11,10 +11,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <libunwind.h>
+#include <memory>
 #include <sys/syscall.h>
 #include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
+#include <vector>
 
 namespace hovrin {
 
@@ -28,7 +30,10 @@ struct HandlerState {
     std::string reportPath;
     // Written first, then renamed, so no reader ever sees half a report under the real name.
     std::string partialPath;
-    std::string imageLines;
+    // The image lines the handler writes, swapped whole when libraries come and go; every
+    // published copy stays until uninstall, since a handler may be reading an older one.
+    std::atomic<const std::string*> imageLines{nullptr};
+    std::vector<std::unique_ptr<const std::string>> published;
     std::array<struct sigaction, fatalSignals.size()> previous{};
     void* alternateStack = nullptr;
     std::size_t alternateStackSize = 0;
@@ -144,7 +149,8 @@ void writeReport(int signal, const siginfo_t* info, void* context) {
                 break;
         }
     }
-    Line::writeAll(fd, s.imageLines.data(), s.imageLines.size());
+    if (const std::string* images = s.imageLines.load())
+        Line::writeAll(fd, images->data(), images->size());
     line.text("end");
     line.flush(fd);
     ::fsync(fd);
@@ -178,7 +184,7 @@ bool CrashSignalHandler::install(const std::string& reportPath, const std::strin
         return false;
     s.reportPath = reportPath;
     s.partialPath = reportPath + ".part";
-    s.imageLines = imageLines;
+    setImageLines(imageLines);
 
     // Room for the unwinder and the report writer on a stack that overflowed.
     const long minimum = sysconf(_SC_SIGSTKSZ);
@@ -221,7 +227,15 @@ void CrashSignalHandler::uninstall() {
     sigaltstack(&s.previousStack, nullptr);
     ::operator delete(s.alternateStack);
     s.alternateStack = nullptr;
+    s.imageLines = nullptr;
+    s.published.clear();
     s.installed = false;
+}
+
+void CrashSignalHandler::setImageLines(std::string imageLines) {
+    HandlerState& s = state();
+    s.published.push_back(std::make_unique<const std::string>(std::move(imageLines)));
+    s.imageLines = s.published.back().get();
 }
 
 bool CrashSignalHandler::installed() {

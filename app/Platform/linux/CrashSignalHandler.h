@@ -14,6 +14,8 @@ namespace CrashSignalHandler {
 // formatted now because nothing may allocate inside the handler. False when it is already
 // installed or the alternate stack cannot be set.
 bool install(const std::string& reportPath, const std::string& imageLines);
+// Replaces the image lines, for libraries loaded or unloaded since; main thread.
+void setImageLines(std::string imageLines);
 // Puts back the handlers that were there before; nothing is caught afterwards.
 void uninstall();
 bool installed();

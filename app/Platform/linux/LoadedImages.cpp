@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <elf.h>
 #include <filesystem>
@@ -72,6 +73,18 @@ int addImage(dl_phdr_info* info, std::size_t, void* data) {
 }
 
 } // namespace
+
+std::uint64_t imageGeneration() {
+    std::uint64_t generation = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t size, void* data) {
+            if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof(info->dlpi_subs))
+                *static_cast<std::uint64_t*>(data) = info->dlpi_adds + (info->dlpi_subs << 32);
+            return 1; // the counters are the same in every entry
+        },
+        &generation);
+    return generation;
+}
 
 std::vector<CrashImage> loadedImages() {
     std::vector<CrashImage> images;

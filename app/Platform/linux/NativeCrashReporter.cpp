@@ -6,6 +6,7 @@
 #include "core/AnalyticsClient.h"
 #include "core/CrashReport.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -96,24 +97,45 @@ bool NativeCrashReporter::start(const CrashReporterOptions& options, CrashBefore
                   ("report-" + std::to_string(::getpid()) + "-" + randomHex(8) +
                    std::string(reportExtension));
 
-    std::string imageLines;
+    m_imageGeneration = imageGeneration();
+    if (!CrashSignalHandler::install(m_ownReport.string(), imageLinesNow()))
+        return false;
+    m_alive = std::make_shared<int>(0);
+    m_imageRefresh = std::make_unique<QTimer>();
+    m_imageRefresh->setInterval(imageRefreshInterval);
+    QObject::connect(m_imageRefresh.get(), &QTimer::timeout, m_imageRefresh.get(),
+                     [this] { refreshImages(); });
+    m_imageRefresh->start();
+    sendPending();
+    return true;
+}
+
+std::string NativeCrashReporter::imageLinesNow() {
+    std::string lines;
     for (const CrashImage& image : loadedImages()) {
         CrashReport one;
         one.images = {image};
         const std::string text = one.text();
         const auto begin = text.find("image ");
-        imageLines += text.substr(begin, text.find('\n', begin) + 1 - begin);
+        lines += text.substr(begin, text.find('\n', begin) + 1 - begin);
     }
-    if (!CrashSignalHandler::install(m_ownReport.string(), imageLines))
-        return false;
-    m_alive = std::make_shared<int>(0);
-    sendPending();
-    return true;
+    return lines;
+}
+
+void NativeCrashReporter::refreshImages() {
+    if (!m_alive)
+        return;
+    const std::uint64_t generation = imageGeneration();
+    if (generation == m_imageGeneration)
+        return;
+    m_imageGeneration = generation;
+    CrashSignalHandler::setImageLines(imageLinesNow());
 }
 
 void NativeCrashReporter::close() {
     if (!m_alive)
         return;
+    m_imageRefresh.reset();
     CrashSignalHandler::uninstall();
     for (const auto& call : m_calls)
         call->abort();

@@ -4,11 +4,15 @@
 #include "app/Platform/HttpTransport.h"
 #include "core/CrashServiceDsn.h"
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QTimer;
 
 namespace hovrin {
 
@@ -27,12 +31,19 @@ public:
     bool start(const CrashReporterOptions& options, CrashBeforeSend beforeSend) override;
     void close() override;
 
+    // Libraries loaded after the start (plugins) join the report's images within this long.
+    static constexpr std::chrono::seconds imageRefreshInterval{10};
+
+    // Takes in libraries loaded or unloaded since the last look; the timer calls it too.
+    void refreshImages();
+
     // How many pending reports are being sent now.
     std::size_t sending() const { return m_calls.size(); }
 
 private:
     void sendPending();
     void sendReport(const std::filesystem::path& file);
+    static std::string imageLinesNow();
 
     std::shared_ptr<HttpTransport> m_transport;
     std::optional<CrashServiceDsn> m_dsn;
@@ -41,6 +52,8 @@ private:
     std::filesystem::path m_ownReport;
     std::vector<std::shared_ptr<HttpCall>> m_calls;
     std::shared_ptr<int> m_alive;
+    std::unique_ptr<QTimer> m_imageRefresh;
+    std::uint64_t m_imageGeneration = 0;
 };
 
 // "TaviloHovrinCrashReports" under $XDG_CACHE_HOME, or ~/.cache when that is unset or not

@@ -1,5 +1,6 @@
 // A process that starts crash reporting as the application does and then dies of SIGSEGV in
-// hovrinTestCrashSite. Arguments: the DSN, and the loopback port the transport is pointed at.
+// hovrinTestCrashSite. Arguments: the DSN, the loopback port the transport is pointed at, and
+// optionally a library to load after the start, as a plugin would be.
 #include "app/Platform/linux/NativeCrashReporter.h"
 #include "app/Platform/linux/QtNetworkTransport.h"
 #include "app/Platform/sim/MemoryPreferences.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <dlfcn.h>
 #include <string>
 #include <sys/resource.h>
 
@@ -35,13 +37,19 @@ int main(int argc, char** argv) {
         nlohmann::json{{std::string(TelemetryService::crashOptInKey), true}});
     ports.bundle = std::make_shared<ScriptedBundle>(
         ScriptedBundle::Keys{{std::string(TelemetryService::crashDsnKey), argv[1]}});
-    ports.crashReporter =
+    const auto reporter =
         std::make_shared<NativeCrashReporter>(std::make_shared<QtNetworkTransport>(options));
+    ports.crashReporter = reporter;
     ports.crashCacheDirectory = crashReportCacheDirectory().string();
     TelemetryService telemetry(std::move(ports));
     telemetry.start();
     if (!telemetry.crashReporterStarted())
         return 3;
+    if (argc > 3) {
+        if (!dlopen(argv[3], RTLD_NOW))
+            return 4;
+        reporter->refreshImages();
+    }
     std::puts("started");
     std::fflush(stdout);
     volatile int* nowhere = nullptr;

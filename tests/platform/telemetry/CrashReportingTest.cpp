@@ -12,11 +12,14 @@
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <nlohmann/json.hpp>
 #include <regex>
 
@@ -66,8 +69,9 @@ protected:
     }
     void TearDown() override { Diagnostics::setSink(previousSink); }
 
-    // The child crashes with crash reports on; its report is left in the cache.
-    void crashChild() {
+    // The child crashes with crash reports on; its report is left in the cache. `library`, when
+    // given, is loaded after crash reporting started.
+    void crashChild(const std::string& library = {}) {
         std::string error;
         ChildProcess::Options options;
         options.environment = {{"XDG_CACHE_HOME", (scratch.path() / "cache").string()},
@@ -76,8 +80,11 @@ protected:
                                // Under the sanitizers the signal must reach our handler and
                                // then its default action, as without them.
                                {"ASAN_OPTIONS", "handle_segv=0:detect_leaks=0"}};
-        auto child = ChildProcess::spawn(
-            {HOVRIN_CRASH_CHILD_PATH, testDsn, std::to_string(server.port())}, options, error);
+        std::vector<std::string> command{HOVRIN_CRASH_CHILD_PATH, testDsn,
+                                         std::to_string(server.port())};
+        if (!library.empty())
+            command.push_back(library);
+        auto child = ChildProcess::spawn(command, options, error);
         ASSERT_TRUE(child) << error;
         EXPECT_EQ(child->readLine(std::chrono::seconds(20)), "started");
         EXPECT_EQ(child->wait(std::chrono::seconds(20)), 128 + SIGSEGV);
@@ -127,10 +134,24 @@ std::optional<std::string> buildIdOf(const std::string& file) {
     return match[1];
 }
 
+// Where the dynamic loader finds `library`; empty when it cannot load it.
+std::string libraryPath(const std::string& library) {
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    link_map* map = nullptr;
+    std::string path;
+    if (handle && dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
+        path = map->l_name;
+    if (handle)
+        dlclose(handle);
+    return path;
+}
+
 TEST_F(CrashReporting, ARealCrashIsSentAtTheNextStartAsOneRedactedEvent) {
     if (!onPath("addr2line") || !onPath("readelf"))
         HOVRIN_SKIP_OUTSIDE_CI("binutils (addr2line, readelf) is not installed");
-    crashChild();
+    // A library of the system that nothing here links, loaded as a plugin would be.
+    const std::string plugin = "libcanberra.so.0";
+    crashChild(plugin);
     const auto service = nextStart(true);
     ASSERT_TRUE(runUntil([&] { return !server.requests().empty() && reportsIn(cache).empty(); }))
         << "one request, and the report deleted once sent";
@@ -159,6 +180,12 @@ TEST_F(CrashReporting, ARealCrashIsSentAtTheNextStartAsOneRedactedEvent) {
         EXPECT_EQ(candidate.at("code_file"), "system-library") << "no path leaves";
     }
     ASSERT_TRUE(image.has_value()) << "the child's image with its build id";
+    const auto pluginId = buildIdOf(libraryPath(plugin));
+    ASSERT_TRUE(pluginId.has_value());
+    EXPECT_TRUE(std::any_of(event.at("debug_meta").at("images").begin(),
+                            event.at("debug_meta").at("images").end(),
+                            [&](const json& i) { return i.value("code_id", "") == *pluginId; }))
+        << "a library loaded after the start is among the images";
     EXPECT_EQ(image->at("debug_id"), debugIdFromBuildId(*childId));
     const std::uint64_t base = std::stoull(image->at("image_addr").get<std::string>(), nullptr, 16);
     const std::uint64_t size = image->at("image_size").get<std::uint64_t>();
