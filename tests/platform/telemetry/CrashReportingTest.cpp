@@ -253,5 +253,20 @@ TEST_F(CrashReporting, ADamagedReportIsDeletedWithOneLineAndTheOthersStillGo) {
     EXPECT_FALSE(fs::exists(cache)) << "turning crash reports off discards them at once";
 }
 
+TEST_F(CrashReporting, TurningThemOffAbortsAReportOnItsWay) {
+    fs::create_directories(cache);
+    CrashReport report;
+    report.signal = SIGILL;
+    report.frames = {0x1000};
+    std::ofstream(cache / "pending.crash") << report.text();
+    server.setHolding(true);
+    const auto service = nextStart(true);
+    ASSERT_TRUE(runUntil([&] { return server.requests().size() == 1; }));
+    service->setCrashesEnabled(false);
+    EXPECT_TRUE(runUntil([&] { return server.abandoned() == 1; })) << "the request ended for real";
+    EXPECT_FALSE(reporter->sending());
+    EXPECT_FALSE(fs::exists(cache));
+}
+
 } // namespace
 } // namespace hovrin::test
