@@ -19,6 +19,7 @@ RowLayout {
     Label {
         text: toggle.text
         wrapMode: Text.Wrap
+        verticalAlignment: Text.AlignVCenter
         opacity: toggle.enabled ? 1 : 0.5
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignVCenter
@@ -31,6 +32,9 @@ RowLayout {
         Layout.alignment: Qt.AlignVCenter
         Accessible.role: Accessible.CheckBox
         Accessible.name: toggle.text
+        // Assistive technology's Toggle and Press do what a click does.
+        Accessible.onToggleAction: toggle.switched(!toggle.checked)
+        Accessible.onPressAction: toggle.switched(!toggle.checked)
         onToggled: {
             toggle.switched(checked);
             checked = Qt.binding(() => toggle.checked);

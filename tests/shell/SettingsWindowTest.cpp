@@ -154,6 +154,14 @@ TEST_F(SettingsWindowTest, ScreenshotOfEachPaneAtTheDefaultSize) {
         EXPECT_GT(inkInDetail(shot), 200);
         EXPECT_TRUE(shot.save(dir + "/settings-" + name + ".png"));
     }
+    // A picker's pop-up, open.
+    choose("gestures");
+    press("nodPickerBox");
+    ASSERT_TRUE(waitUntil([&] { return shown("nodPickerBox_none"); }));
+    spin(300);
+    const QImage menu = window()->grabWindow();
+    EXPECT_GT(distinctColours(menu), 40);
+    EXPECT_TRUE(menu.save(dir + "/settings-gestures-picker.png"));
 }
 
 } // namespace
