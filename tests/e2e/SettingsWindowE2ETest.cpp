@@ -6,6 +6,8 @@
 #include "PrivateSessionBus.h"
 #include "XvfbServer.h"
 #include "support/ChildProcess.h"
+#include "support/OrphanReaper.h"
+#include "support/PollUntil.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
@@ -20,9 +22,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 // Xlib comes last: its macros (None, Bool, Status) break gtest's declarations.
@@ -41,16 +42,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Polls `done` every 50 ms for at most `limit`.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return done();
+    return pollUntil(done, limit);
 }
 
 // An accessible object held for the test; libatspi counts references.
@@ -119,28 +112,6 @@ void unnamedControls(AtspiAccessible* root, std::vector<std::string>& found, int
         unnamedControls(child.get(), found, seen, depth + 1);
     }
 }
-
-// The accessibility bus daemon and the registry outlive their parents by a moment when the
-// test stops them; this process adopts them while it lives and reaps them at the end.
-class OrphanReaper {
-public:
-    OrphanReaper() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
-    ~OrphanReaper() {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const pid_t done = waitpid(-1, nullptr, WNOHANG);
-            if (done < 0 && errno == ECHILD) {
-                break;
-            }
-            if (done <= 0) {
-                std::this_thread::sleep_for(10ms);
-            }
-        }
-        prctl(PR_SET_CHILD_SUBREAPER, 0);
-    }
-    OrphanReaper(const OrphanReaper&) = delete;
-    OrphanReaper& operator=(const OrphanReaper&) = delete;
-};
 
 const std::string settingsText = R"({"version": 3, "hasCompletedOnboarding": true})";
 
@@ -224,21 +195,22 @@ protected:
         return nlohmann::json::parse(preferences["Hovrin.settings.v1"].get<std::string>(), nullptr,
                                      false);
     }
-    std::optional<double> storedNumber(const char* group, const char* field) const {
+    // A member of a group of the stored document, when it is there with that type.
+    template <typename T> std::optional<T> storedValue(const char* group, const char* field) const {
         const auto document = stored();
         if (!document.is_object() || !document.contains(group) ||
-            !document[group].contains(field) || !document[group][field].is_number()) {
+            !document[group].contains(field)) {
             return std::nullopt;
         }
-        return document[group][field].get<double>();
+        const auto& value = document[group][field];
+        const bool fits = std::is_same_v<T, bool> ? value.is_boolean() : value.is_number();
+        return fits ? std::optional<T>(value.get<T>()) : std::nullopt;
+    }
+    std::optional<double> storedNumber(const char* group, const char* field) const {
+        return storedValue<double>(group, field);
     }
     std::optional<bool> storedFlag(const char* group, const char* field) const {
-        const auto document = stored();
-        if (!document.is_object() || !document.contains(group) ||
-            !document[group].contains(field) || !document[group][field].is_boolean()) {
-            return std::nullopt;
-        }
-        return document[group][field].get<bool>();
+        return storedValue<bool>(group, field);
     }
 
     // The running application on the accessibility bus, read afresh.
