@@ -21,6 +21,7 @@ set(hovrin_shell_qml
     Views/DevicesView.qml
     Views/DiagnosticsSection.qml
     Views/Divider.qml
+    Views/FormButton.qml
     Views/FormCaption.qml
     Views/FormPane.qml
     Views/FormSection.qml

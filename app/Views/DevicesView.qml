@@ -87,7 +87,7 @@ FormPane {
                     implicitHeight: 20
                     Accessible.name: "Connecting"
                 }
-                Button {
+                FormButton {
                     objectName: "deviceButton" + row.index
                     visible: !row.modelData.busy
                     text: row.modelData.connected ? "Disconnect" : "Connect"
@@ -127,10 +127,9 @@ FormPane {
             spacing: 8
             Layout.fillWidth: true
 
-            Button {
+            FormButton {
                 objectName: "searchButton"
                 text: devices.searching ? "Stop" : "Search for headphones"
-                Accessible.name: text
                 onClicked: devices.pairing.toggleSearch()
             }
             BusyIndicator {
@@ -173,10 +172,9 @@ FormPane {
             Item {
                 Layout.fillWidth: true
             }
-            Button {
+            FormButton {
                 objectName: "bluetoothSettingsButton"
                 text: "Bluetooth Settings…"
-                Accessible.name: text
                 onClicked: devices.controller.openBluetoothSettings()
             }
         }
@@ -207,7 +205,7 @@ FormPane {
                     text: found.modelData.name
                     Layout.fillWidth: true
                 }
-                Button {
+                FormButton {
                     objectName: "pairButton" + found.index
                     text: "Pair"
                     enabled: devices.pairing.state !== "pairing"

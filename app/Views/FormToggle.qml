@@ -16,7 +16,7 @@ Item {
 
     signal switched(bool on)
 
-    // A screen reader's toggle or press: what a click does, and nothing while disabled.
+    // Assistive technology's Toggle and Press do what a click does, and nothing while disabled.
     function flip() {
         if (toggle.enabled)
             toggle.switched(!control.checked);
@@ -35,6 +35,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: toggle.text
         wrapMode: Text.Wrap
+        verticalAlignment: Text.AlignVCenter
         opacity: toggle.enabled ? 1 : 0.5
     }
     Switch {

@@ -151,11 +151,10 @@ FormPane {
         RowLayout {
             Layout.fillWidth: true
 
-            Button {
+            FormButton {
                 objectName: "resetButton"
                 text: "Reset all settings"
                 palette.buttonText: "#d70015"
-                Accessible.name: text
                 onClicked: general.controller.resetSettings()
             }
             Item {

@@ -53,13 +53,15 @@ Item {
                     Layout.fillWidth: true
                     Layout.leftMargin: 8
                     Layout.rightMargin: 8
-                    Accessible.role: Accessible.PageTabList
-                    Accessible.name: "Settings"
+                    Accessible.role: Accessible.List
+                    Accessible.name: "Settings panes"
 
                     Repeater {
                         model: view.panes
 
-                        ItemDelegate {
+                        // A plain button rather than a list entry, so that assistive technology
+                        // can press it.
+                        AbstractButton {
                             id: row
 
                             required property var modelData
@@ -67,13 +69,15 @@ Item {
 
                             objectName: "paneButton_" + modelData.pane
                             text: modelData.title
-                            highlighted: selected
-                            checkable: false
+                            hoverEnabled: true
+                            padding: 8
                             Layout.fillWidth: true
-                            Accessible.role: Accessible.PageTab
+                            Accessible.role: Accessible.Button
                             Accessible.name: modelData.title
-                            Accessible.selected: selected
+                            Accessible.checkable: true
+                            Accessible.checked: selected
                             onClicked: view.pane = modelData.pane
+                            Accessible.onPressAction: view.pane = modelData.pane
 
                             background: Rectangle {
                                 radius: 6
@@ -198,14 +202,12 @@ Item {
             wrapMode: Text.Wrap
             width: alert.availableWidth
             Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
         }
         footer: DialogButtonBox {
-            Button {
+            FormButton {
                 objectName: "errorAlertOk"
                 text: "OK"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                Accessible.name: text
             }
         }
     }

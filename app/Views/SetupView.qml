@@ -50,7 +50,6 @@ FormPane {
                 font.pixelSize: FormStyle.title2Size
                 font.bold: true
                 Accessible.role: Accessible.Heading
-                Accessible.name: text
             }
             Label {
                 text: "A Tavilo feature for your computer. Turn your head to move the pointer and pause to click. Three quick steps to get going."
@@ -58,10 +57,9 @@ FormPane {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-            Button {
+            FormButton {
                 objectName: "tourButton"
                 text: "Take the guided tour"
-                Accessible.name: text
                 Layout.topMargin: 4
                 onClicked: setup.model.openWindow("tour")
             }
@@ -115,10 +113,9 @@ FormPane {
                 okText: "Connected"
                 badText: "Not connected"
             }
-            Button {
+            FormButton {
                 objectName: "pairOrConnectButton"
                 text: "Pair or connect…"
-                Accessible.name: text
                 onClicked: setup.showPane("devices")
             }
         }
@@ -154,10 +151,9 @@ FormPane {
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
-                Button {
+                FormButton {
                     objectName: "openSoundSettingsButton"
                     text: "Open Sound Settings"
-                    Accessible.name: text
                     onClicked: setup.controller.openSoundSettings()
                 }
             }
@@ -184,11 +180,10 @@ FormPane {
                 okText: "Allowed"
                 badText: "Needed"
             }
-            Button {
+            FormButton {
                 objectName: "accessibilityButton"
                 visible: !setup.controller.accessibilityTrusted
                 text: "Open Settings"
-                Accessible.name: text
                 onClicked: setup.controller.requestAccessibility()
             }
         }
@@ -214,11 +209,10 @@ FormPane {
                 okText: "Allowed"
                 badText: setup.motionAuthorization === 2 ? "Denied" : "Needed"
             }
-            Button {
+            FormButton {
                 objectName: "motionButton"
                 visible: setup.motionAuthorization !== 3
                 text: setup.motionAuthorization === 2 ? "Open Settings" : "Allow"
-                Accessible.name: text
                 // The status may have changed since the title was drawn.
                 onClicked: {
                     if (setup.model.motionAuthorization === 2)
@@ -262,14 +256,13 @@ FormPane {
                     Layout.fillWidth: true
                 }
             }
-            Button {
+            FormButton {
                 objectName: "startTrackingButton"
                 text: setup.controller.trackingEnabled ? "Tracking is on" : "Start tracking"
                 highlighted: true
                 font.pixelSize: 15
                 padding: 10
                 enabled: setup.controller.accessibilityTrusted && !setup.controller.trackingEnabled
-                Accessible.name: text
                 onClicked: setup.controller.completeOnboarding()
             }
         }

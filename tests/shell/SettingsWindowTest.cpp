@@ -75,6 +75,20 @@ TEST_F(SettingsWindowTest, ChosenPaneStaysUntilTheWindowOpensAgain) {
     EXPECT_EQ(pane(), "pointer");
 }
 
+TEST_F(SettingsWindowTest, OpeningAndClosingTellTheController) {
+    ASSERT_TRUE(open());
+    // The desktop now lists the window; the controller looks 0.15 s after the notice.
+    rig->windows->shown = {{"Tavilo · Hovrin", true}};
+    rig->seconds(0.2);
+    EXPECT_TRUE(controller().regularApplication());
+    EXPECT_EQ(rig->windows->activations, 1);
+    window()->close();
+    ASSERT_TRUE(waitUntil([&] { return !window()->isVisible(); }));
+    rig->windows->shown = {{"Tavilo · Hovrin", false}};
+    rig->seconds(0.2);
+    EXPECT_FALSE(controller().regularApplication());
+}
+
 TEST_F(SettingsWindowTest, PairOrConnectOpensTheAirPodsPane) {
     ASSERT_TRUE(open(onboarded(false)));
     click(window(), item("pairOrConnectButton"));
@@ -154,6 +168,14 @@ TEST_F(SettingsWindowTest, ScreenshotOfEachPaneAtTheDefaultSize) {
         EXPECT_GT(inkInDetail(shot), 200);
         EXPECT_TRUE(shot.save(dir + "/settings-" + name + ".png"));
     }
+    // A picker's pop-up, open.
+    choose("gestures");
+    press("nodPickerBox");
+    ASSERT_TRUE(waitUntil([&] { return shown("nodPickerBox_none"); }));
+    spin(300);
+    const QImage menu = window()->grabWindow();
+    EXPECT_GT(distinctColours(menu), 40);
+    EXPECT_TRUE(menu.save(dir + "/settings-gestures-picker.png"));
 }
 
 } // namespace
