@@ -369,6 +369,7 @@ void AppController::updateServices() {
         }
     } else {
         m_frameTimer.reset();
+        m_framesAsleep = false;
     }
 }
 
@@ -559,7 +560,8 @@ void AppController::toast(std::string_view text, std::string_view symbol) {
     m_ports.overlays->showToast(text, symbol, currentPoint());
 }
 
-Vec2 AppController::currentPoint() const {
+Vec2 AppController::currentPoint() {
+    wakeFrames();
     if (m_cursor) {
         return *m_cursor;
     }
