@@ -138,7 +138,12 @@ TEST_F(ShellTest, EachWindowOpensByIdUnderItsTitle) {
         EXPECT_EQ(window->title(), title(scene));
         XSync(x.display(), False);
         EXPECT_EQ(x.windowName(window->winId()), std::string(scene.title));
-        // Until their own content lands, each says what it is.
+        // The settings window shows its panes; until their own content lands, the others say
+        // what they are.
+        if (scene.id == "main") {
+            EXPECT_NE(findItem(window, "mainWindowContent"), nullptr);
+            continue;
+        }
         QQuickItem* heading = findItem(window, "placeholderHeading");
         ASSERT_NE(heading, nullptr);
         EXPECT_EQ(heading->property("text").toString(), title(scene));
