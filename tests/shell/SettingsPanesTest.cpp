@@ -399,6 +399,14 @@ TEST_F(PanesTest, HeadphoneRowsShowTheirStateAndOnlyTheBusyOneSpins) {
     EXPECT_EQ(SettingsWindowModel::deviceSubtitle({"x", "AirPods Max", false, true}, true),
               "Not connected");
 
+    // Each row's button sits at the far end of its row.
+    QQuickItem* button = item("deviceButton0");
+    QQuickItem* section = item("pairedSection");
+    ASSERT_TRUE(button && section);
+    const double buttonRight = button->mapToScene({button->width(), 0}).x();
+    const double sectionRight = section->mapToScene({section->width(), 0}).x();
+    EXPECT_LT(sectionRight - buttonRight, 30);
+
     const int offline = list[0].isConnected && list[1].isConnected ? 2 : 0;
     press("deviceButton" + QString::number(offline));
     settle();
