@@ -69,14 +69,17 @@ FormPane {
                     spacing: 2
                     Layout.fillWidth: true
 
+                    // Filling, so that the row does and its button goes to the far end.
                     Label {
                         text: row.modelData.name
+                        Layout.fillWidth: true
                     }
                     Label {
                         objectName: "deviceSubtitle" + row.index
                         text: row.modelData.subtitle
                         font.pixelSize: FormStyle.captionSize
                         color: devices.secondary
+                        Layout.fillWidth: true
                     }
                 }
                 BusyIndicator {
@@ -140,6 +143,12 @@ FormPane {
                 implicitHeight: 20
                 Accessible.name: "Searching"
             }
+            SymbolImage {
+                visible: devices.pairing.state === "paired"
+                symbol: "checkmark.circle.fill"
+                tint: FormStyle.green
+                side: 14
+            }
             Label {
                 objectName: "pairingStatus"
                 visible: text !== ""
@@ -162,12 +171,6 @@ FormPane {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
                 Layout.maximumWidth: 300
-            }
-            SymbolImage {
-                visible: devices.pairing.state === "paired"
-                symbol: "checkmark.circle.fill"
-                tint: FormStyle.green
-                side: 14
             }
             Item {
                 Layout.fillWidth: true

@@ -26,54 +26,62 @@ class SettingsWindowModel : public QObject {
     Q_PROPERTY(QObject* controller READ controller CONSTANT FINAL)
     Q_PROPERTY(hovrin::PairingModel* pairing READ pairing CONSTANT FINAL)
 
-    Q_PROPERTY(double sensitivity READ sensitivity WRITE setSensitivity NOTIFY settingsChanged)
-    Q_PROPERTY(double acceleration READ acceleration WRITE setAcceleration NOTIFY settingsChanged)
-    Q_PROPERTY(double deadzone READ deadzone WRITE setDeadzone NOTIFY settingsChanged)
-    Q_PROPERTY(double smoothing READ smoothing WRITE setSmoothing NOTIFY settingsChanged)
+    Q_PROPERTY(
+        double sensitivity READ sensitivity WRITE setSensitivity NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(
+        double acceleration READ acceleration WRITE setAcceleration NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(double deadzone READ deadzone WRITE setDeadzone NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(double smoothing READ smoothing WRITE setSmoothing NOTIFY settingsChanged FINAL)
     Q_PROPERTY(bool invertHorizontal READ invertHorizontal WRITE setInvertHorizontal NOTIFY
-                   settingsChanged)
+                   settingsChanged FINAL)
+    Q_PROPERTY(bool invertVertical READ invertVertical WRITE setInvertVertical NOTIFY
+                   settingsChanged FINAL)
     Q_PROPERTY(
-        bool invertVertical READ invertVertical WRITE setInvertVertical NOTIFY settingsChanged)
-    Q_PROPERTY(double scrollSpeed READ scrollSpeed WRITE setScrollSpeed NOTIFY settingsChanged)
-    Q_PROPERTY(bool invertScroll READ invertScroll WRITE setInvertScroll NOTIFY settingsChanged)
+        double scrollSpeed READ scrollSpeed WRITE setScrollSpeed NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(
+        bool invertScroll READ invertScroll WRITE setInvertScroll NOTIFY settingsChanged FINAL)
 
-    Q_PROPERTY(double nodAmplitude READ nodAmplitude WRITE setNodAmplitude NOTIFY settingsChanged)
     Q_PROPERTY(
-        double shakeAmplitude READ shakeAmplitude WRITE setShakeAmplitude NOTIFY settingsChanged)
-    Q_PROPERTY(double tiltAngle READ tiltAngle WRITE setTiltAngle NOTIFY settingsChanged)
-    Q_PROPERTY(double tiltHold READ tiltHold WRITE setTiltHold NOTIFY settingsChanged)
+        double nodAmplitude READ nodAmplitude WRITE setNodAmplitude NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(double shakeAmplitude READ shakeAmplitude WRITE setShakeAmplitude NOTIFY
+                   settingsChanged FINAL)
+    Q_PROPERTY(double tiltAngle READ tiltAngle WRITE setTiltAngle NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(double tiltHold READ tiltHold WRITE setTiltHold NOTIFY settingsChanged FINAL)
     Q_PROPERTY(bool swapTiltDirection READ swapTiltDirection WRITE setSwapTiltDirection NOTIFY
-                   settingsChanged)
+                   settingsChanged FINAL)
 
-    Q_PROPERTY(bool dwellEnabled READ dwellEnabled WRITE setDwellEnabled NOTIFY settingsChanged)
-    Q_PROPERTY(bool dwellSmart READ dwellSmart WRITE setDwellSmart NOTIFY settingsChanged)
     Q_PROPERTY(
-        double dwellDuration READ dwellDuration WRITE setDwellDuration NOTIFY settingsChanged)
-    Q_PROPERTY(double dwellRadius READ dwellRadius WRITE setDwellRadius NOTIFY settingsChanged)
+        bool dwellEnabled READ dwellEnabled WRITE setDwellEnabled NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(bool dwellSmart READ dwellSmart WRITE setDwellSmart NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(
+        double dwellDuration READ dwellDuration WRITE setDwellDuration NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(
+        double dwellRadius READ dwellRadius WRITE setDwellRadius NOTIFY settingsChanged FINAL)
 
     Q_PROPERTY(bool stemControlsEnabled READ stemControlsEnabled WRITE setStemControlsEnabled NOTIFY
-                   settingsChanged)
+                   settingsChanged FINAL)
     Q_PROPERTY(bool keepAudioRouteActive READ keepAudioRouteActive WRITE setKeepAudioRouteActive
-                   NOTIFY settingsChanged)
+                   NOTIFY settingsChanged FINAL)
     Q_PROPERTY(bool routeAudioToHeadphones READ routeAudioToHeadphones WRITE
-                   setRouteAudioToHeadphones NOTIFY settingsChanged)
-    Q_PROPERTY(bool showHUD READ showHUD WRITE setShowHUD NOTIFY settingsChanged)
-    Q_PROPERTY(
-        bool showClickPulse READ showClickPulse WRITE setShowClickPulse NOTIFY settingsChanged)
+                   setRouteAudioToHeadphones NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(bool showHUD READ showHUD WRITE setShowHUD NOTIFY settingsChanged FINAL)
+    Q_PROPERTY(bool showClickPulse READ showClickPulse WRITE setShowClickPulse NOTIFY
+                   settingsChanged FINAL)
     // Only read here: "Start tracking" completes onboarding through the controller.
-    Q_PROPERTY(bool hasCompletedOnboarding READ hasCompletedOnboarding NOTIFY settingsChanged)
+    Q_PROPERTY(bool hasCompletedOnboarding READ hasCompletedOnboarding NOTIFY settingsChanged FINAL)
 
     // Trigger raw value -> the action it runs, by raw value (stored, else the default).
-    Q_PROPERTY(QVariantMap actions READ actions NOTIFY settingsChanged)
+    Q_PROPERTY(QVariantMap actions READ actions NOTIFY settingsChanged FINAL)
 
     // The paired headphones in the controller's order: maps {id, name, symbol, connected, busy,
     // supportsMotion, subtitle}.
-    Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
+    Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged FINAL)
     // The controller's headphone-motion authorization as a number: 0 not determined,
     // 1 restricted, 2 denied, 3 authorized.
-    Q_PROPERTY(int motionAuthorization READ motionAuthorization NOTIFY motionAuthorizationChanged)
+    Q_PROPERTY(
+        int motionAuthorization READ motionAuthorization NOTIFY motionAuthorizationChanged FINAL)
     // The help line under the nod threshold, with the last nod's depth once there is one.
-    Q_PROPERTY(QString nodHelp READ nodHelp NOTIFY nodHelpChanged)
+    Q_PROPERTY(QString nodHelp READ nodHelp NOTIFY nodHelpChanged FINAL)
     // The four global shortcuts in table order: maps {id, display, description}.
     Q_PROPERTY(QVariantList hotKeys READ hotKeys CONSTANT FINAL)
     Q_PROPERTY(QString versionText READ versionText CONSTANT FINAL)

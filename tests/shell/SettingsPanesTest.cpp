@@ -399,6 +399,14 @@ TEST_F(PanesTest, HeadphoneRowsShowTheirStateAndOnlyTheBusyOneSpins) {
     EXPECT_EQ(SettingsWindowModel::deviceSubtitle({"x", "AirPods Max", false, true}, true),
               "Not connected");
 
+    // Each row's button sits at the far end of its row.
+    QQuickItem* button = item("deviceButton0");
+    QQuickItem* section = item("pairedSection");
+    ASSERT_TRUE(button && section);
+    const double buttonRight = button->mapToScene({button->width(), 0}).x();
+    const double sectionRight = section->mapToScene({section->width(), 0}).x();
+    EXPECT_LT(sectionRight - buttonRight, 30);
+
     const int offline = list[0].isConnected && list[1].isConnected ? 2 : 0;
     press("deviceButton" + QString::number(offline));
     settle();
@@ -544,6 +552,39 @@ TEST_F(PanesTest, StartTrackingNeedsAccessibilityAndSaysWhenTrackingIsOn) {
               "Turn your head → move · Press stem → click · Press twice → right‑click · Press "
               "three times → scroll mode · Nod → click · Shake → pause/resume · " +
                   QString::fromStdString(HotKey::all().front().display) + " → pause/resume");
+}
+
+TEST_F(PanesTest, LiveHeadTrackingFollowsTheMotionStream) {
+    LifecycleOptions options;
+    options.onboarded = false;
+    ASSERT_TRUE(open(options));
+    ASSERT_TRUE(controller().trackingEnabled());
+    // Setup shows the visualiser only once motion arrives.
+    EXPECT_FALSE(shown("setupVisualizer"));
+    choose("pointer");
+    ASSERT_TRUE(shown("pointerVisualizer"));
+    EXPECT_EQ(text("liveHint"), "Waiting for motion data… make sure your AirPods are in your "
+                                "ears and connected to this computer.");
+    EXPECT_EQ(text("headReadout0"), "—");
+    controller().setTracking(false, false);
+    settle();
+    EXPECT_EQ(text("liveHint"), "Turn on head tracking to see live data.");
+    controller().setTracking(true, false);
+
+    // Samples: a turn to the left, read 0.2 s apart.
+    rig->loop.advance(1);
+    rig->motion->deliverMotion({10.0, {0, 0, 0}});
+    rig->loop.advance(0.2);
+    rig->motion->deliverMotion({10.2, {0.2, 0, 0}});
+    rig->loop.runPending();
+    settle();
+    ASSERT_TRUE(controller().motionStreaming());
+    ASSERT_TRUE(controller().live().hasData);
+    EXPECT_FALSE(shown("liveHint"));
+    EXPECT_NE(text("headReadout0"), "—");
+    EXPECT_TRUE(text("headReadout0").startsWith("+")) << "a left turn is a positive yaw";
+    choose("setup");
+    EXPECT_TRUE(shown("setupVisualizer"));
 }
 
 TEST_F(PanesTest, DisabledControlsFollowTheirSwitchesAndKeepTheirValues) {

@@ -155,6 +155,10 @@ int inkInDetail(const QImage& image) {
 TEST_F(SettingsWindowTest, ScreenshotOfEachPaneAtTheDefaultSize) {
     ASSERT_TRUE(open());
     ASSERT_EQ(window()->size(), QSize(860, 620));
+    // Headphones to show, read by the first pane that polls.
+    rig->bluetooth->setDevices(
+        std::vector{LifecycleRig::headphones("A0:00:00:00:00:01", "AirPods Pro", true),
+                    LifecycleRig::headphones("A0:00:00:00:00:02", "Sony WH-1000XM4", false)});
     const QString dir = QString::fromUtf8(HOVRIN_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
     for (const QString& name : paneNames) {
@@ -168,6 +172,11 @@ TEST_F(SettingsWindowTest, ScreenshotOfEachPaneAtTheDefaultSize) {
         EXPECT_GT(inkInDetail(shot), 200);
         EXPECT_TRUE(shot.save(dir + "/settings-" + name + ".png"));
     }
+    // The end of the longest pane: reset, version, about.
+    choose("shortcuts");
+    reveal(item("versionLine"));
+    spin(100);
+    EXPECT_TRUE(window()->grabWindow().save(dir + "/settings-shortcuts-end.png"));
     // A picker's pop-up, open.
     choose("gestures");
     press("nodPickerBox");
