@@ -4,6 +4,7 @@
 #include "app/Controller/AppController.h"
 
 #include "app/Platform/Diagnostics.h"
+#include "app/Platform/linux/InfoJsonBundle.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
 #include "app/Platform/sim/ScriptedLoginItem.h"
@@ -12,10 +13,10 @@
 #include "app/Platform/sim/SimulatedBluetoothDevices.h"
 #include "app/Platform/sim/SimulatedBluetoothPairingStack.h"
 #include "app/Platform/sim/SimulatedRemoteCommandCenter.h"
+#include "core/NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,9 @@ AppServices checked(MainLoop& loop, AppServices services) {
     }
     if (!services.systemInfo) {
         services.systemInfo = std::make_unique<UnknownSystemInfo>();
+    }
+    if (!services.bundle) {
+        services.bundle = std::make_shared<InfoJsonBundle>(InfoJsonBundle::buildDefaults());
     }
     if (!services.loginItem) {
         services.loginItem = std::make_unique<ScriptedLoginItem>();
@@ -464,8 +468,9 @@ void AppController::completeOnboarding() {
     if (m_accessibilityTrusted) {
         setTracking(true, false);
     }
-    toast("You’re all set. Hovrin lives in the menu bar", "cursorarrow.motionlines");
-    recordUsage("tourCompleted", {{"source", "setup"}});
+    toast("You’re all set. Hovrin lives in the tray", "cursorarrow.motionlines");
+    recordUsage(AnalyticsEvents::rawValue(HovrinAnalyticsEvent::tourCompleted),
+                {{"source", "setup"}});
 }
 
 void AppController::beginNodCalibration() {
@@ -490,10 +495,8 @@ void AppController::endNodCalibration() {
         const double median = depths[depths.size() / 2];
         // A multiple of half a degree; std::round takes halves away from zero.
         const double threshold = std::round(2 * std::clamp(0.7 * median, 5.0, 14.0)) / 2;
-        char line[96];
-        std::snprintf(line, sizeof line, "Nod calibration: median %.1f° → threshold %.1f°", median,
-                      threshold);
-        Diagnostics::log().notice(line);
+        Diagnostics::log().notice("Nod calibration: median " + NumberFormat::fixed(median, 1) +
+                                  "° → threshold " + NumberFormat::fixed(threshold, 1) + "°");
         AppSettings settings = m_settings;
         settings.gestures.nodAmplitude = threshold;
         setSettings(settings);

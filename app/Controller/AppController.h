@@ -18,6 +18,7 @@
 #include "app/Services/PairingService.h"
 #include "app/Services/ScreenGeometry.h"
 #include "app/Services/StemControlService.h"
+#include "core/AnalyticsVocabulary.h"
 #include "core/AppSettings.h"
 #include "core/CursorHistory.h"
 #include "core/DwellDetector.h"
@@ -177,6 +178,11 @@ public:
     PairingService& pairing() { return m_pairing; }
     // The clickable-element probe, for the probe-points aid.
     ClickProbe& clickProbe() { return *m_ports.probe; }
+    // The running application's information keys (version, identifier, telemetry keys).
+    const ApplicationBundle& bundle() const { return *m_ports.bundle; }
+    std::shared_ptr<const ApplicationBundle> sharedBundle() const { return m_ports.bundle; }
+    // The preferences store, for the telemetry service's opt-ins.
+    std::shared_ptr<PreferencesStore> sharedPreferences() const { return m_ports.preferences; }
     // Every usage event of the process, in order; the telemetry client installs its sender.
     UsageEvents& usageEvents() { return m_usage; }
 
@@ -199,8 +205,9 @@ public:
     Q_INVOKABLE void requestAccessibility();
     Q_INVOKABLE void requestMotionAccess();
     Q_INVOKABLE void openSoundSettings();
-    Q_INVOKABLE void openPrivacySettings();
+    // The desktop's Bluetooth settings, and its privacy settings for a denied motion access.
     Q_INVOKABLE void openBluetoothSettings();
+    Q_INVOKABLE void openPrivacySettings();
     // How the user makes `action` happen with the current bindings ("press the stem once or
     // nod"); none when no trigger is bound to it.
     std::optional<std::string> howTo(PointerAction action) const;

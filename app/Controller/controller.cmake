@@ -32,7 +32,7 @@ add_library(hovrin_controller STATIC
 set_target_properties(hovrin_controller PROPERTIES AUTOMOC ON)
 target_link_libraries(hovrin_controller PUBLIC hovrin_input hovrin_motion hovrin_hotkeys
                                                hovrin_bluetooth hovrin_stem hovrin_audio
-                                               hovrin_system hovrin_platform_base hovrin_core
+                                               hovrin_system hovrin_bundle hovrin_platform_base hovrin_core
                                                Qt6::Core)
 target_compile_definitions(hovrin_controller PUBLIC QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_controller)

@@ -10,6 +10,7 @@
 #include "app/Platform/linux/BluezDevices.h"
 #include "app/Platform/linux/BluezPairingStack.h"
 #include "app/Platform/linux/DesktopSystemSettings.h"
+#include "app/Platform/linux/InfoJsonBundle.h"
 #include "app/Platform/linux/JsonFilePreferences.h"
 #include "app/Platform/linux/LinuxSystemInfo.h"
 #include "app/Platform/linux/LogindSleepNotifier.h"
@@ -24,9 +25,9 @@
 #include "app/Platform/linux/XFixesCursor.h"
 #include "app/Platform/linux/XdgAutostartLoginItem.h"
 #include "app/Services/ClickableProbe.h"
+#include "app/Shell/ClipboardText.h"
 #include "app/Shell/DesktopSession.h"
 
-#include <QClipboard>
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QString>
@@ -271,17 +272,14 @@ AppServices makeLinuxServices(MainLoop& loop) {
 
     services.preferences = std::make_unique<JsonFilePreferences>();
     services.systemInfo = std::make_unique<LinuxSystemInfo>();
+    services.bundle = InfoJsonBundle::running();
     if (auto loginItem = XdgAutostartLoginItem::forThisProcess()) {
         services.loginItem = std::move(loginItem);
     }
     services.systemSettings = std::make_unique<DesktopSystemSettings>();
     addDeviceServices(loop, services);
     services.windows = std::make_unique<QtApplicationWindows>();
-    services.copyText = [](const std::string& text) {
-        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-            clipboard->setText(QString::fromStdString(text));
-        }
-    };
+    services.copyText = copyTextToClipboard;
     return services;
 }
 

@@ -6,6 +6,8 @@
 #include "app/Platform/SystemSound.h"
 #include "app/Views/MenuModel.h"
 #include "app/Views/MenuPanelPlacement.h"
+#include "app/Views/PairingModel.h"
+#include "app/Views/SettingsWindowModel.h"
 #include "app/Views/SymbolIcon.h"
 #include "app/Views/SymbolImageProvider.h"
 #include "app/Views/TourModel.h"
@@ -94,6 +96,11 @@ HovrinApp::HovrinApp(AppController& controller, AppDelegate::Seams seams, QObjec
     actions.openWindow = [this](const QString& id) { openWindow(id); };
     actions.quit = [] { quit(); };
     m_model = std::make_unique<MenuModel>(m_controller, std::move(actions));
+    m_pairingModel = std::make_unique<PairingModel>(m_controller.pairing());
+    SettingsWindowModel::Actions windowActions;
+    windowActions.openWindow = [this](const QString& id) { openWindow(id); };
+    m_settingsModel = std::make_unique<SettingsWindowModel>(m_controller, *m_pairingModel,
+                                                            std::move(windowActions));
     TourModel::Actions tourActions;
     tourActions.closeTour = [this] {
         if (QQuickWindow* tour = window(QStringLiteral("tour"))) {
@@ -106,7 +113,7 @@ HovrinApp::HovrinApp(AppController& controller, AppDelegate::Seams seams, QObjec
         }
     };
     m_tour =
-        std::make_unique<TourModel>(m_controller, m_controller.pairing(), std::move(tourActions));
+        std::make_unique<TourModel>(m_controller, *m_pairingModel, std::move(tourActions));
 }
 
 void HovrinApp::setSystemSound(std::unique_ptr<SystemSound> sound) {
@@ -167,12 +174,7 @@ bool HovrinApp::openWindow(const QString& id) {
     QQuickWindow* window = m_windows[id];
     const bool first = window == nullptr;
     if (first) {
-        QVariantMap properties{{"title", fromView(scene->title)},
-                               {"menu", QVariant::fromValue(m_model.get())}};
-        if (id == QLatin1String("tour")) {
-            properties.insert(QStringLiteral("tour"), QVariant::fromValue(m_tour.get()));
-        }
-        window = createWindow(fromView(scene->file), properties);
+        window = createWindow(fromView(scene->file), windowProperties(*scene));
         if (!window) {
             m_windows.erase(id);
             return false;
@@ -195,6 +197,18 @@ bool HovrinApp::openWindow(const QString& id) {
     window->raise();
     window->requestActivate();
     return true;
+}
+
+QVariantMap HovrinApp::windowProperties(const WindowScene& scene) const {
+    QVariantMap properties{{"title", fromView(scene.title)},
+                           {"menu", QVariant::fromValue(m_model.get())}};
+    if (scene.id == "main") {
+        properties.insert("settings", QVariant::fromValue(m_settingsModel.get()));
+    }
+    if (scene.id == "tour") {
+        properties.insert("tour", QVariant::fromValue(m_tour.get()));
+    }
+    return properties;
 }
 
 QQuickWindow* HovrinApp::window(const QString& id) const {

@@ -7,6 +7,7 @@
 #include "app/Shell/DebugProbe.h"
 #include "app/Shell/DebugSnapshot.h"
 #include "app/Shell/HovrinApp.h"
+#include "app/Shell/TelemetryLinux.h"
 #include "app/Shell/TerminationSignals.h"
 
 #include <QApplication>
@@ -33,10 +34,22 @@ int main(int argc, char** argv) {
 
     QtMainLoop loop;
     AppController controller(loop, makeLinuxServices(loop));
+    // Ends the telemetry service after the windows that bind to it, before the controller.
+    struct TelemetryEnd {
+        ~TelemetryEnd() { TelemetryService::resetShared(); }
+    } telemetryEnd;
+    TelemetryService::setSharedFactory([&controller] {
+        return makeLinuxTelemetry(controller.sharedPreferences(), controller.sharedBundle());
+    });
+    // Usage events reach the service through the controller's ordered queue, one at a time.
+    controller.usageEvents().setSender([](const UsageEvent& event, std::function<void()> done) {
+        TelemetryService::shared().captureNamed(event.name, event.properties, std::move(done));
+    });
     // The delegate starts the controller once launching has finished and shuts it down when
     // the event loop is about to end, whatever ended it (Quit, SIGINT, SIGTERM), so a held
     // button is released while the X connection is still open.
     AppDelegate::Seams seams;
+    seams.startTelemetry = [] { TelemetryService::shared().start(); };
     // The launch event joins the controller's queue, so it keeps its place before the
     // controller's own events.
     seams.recordUsage = [&controller](std::string_view event, const UsageProperties& props) {
@@ -49,6 +62,7 @@ int main(int argc, char** argv) {
     hovrin.launch();
 
     const int status = app.exec();
+    controller.usageEvents().setSender({});
     Diagnostics::log().notice("Hovrin stopped");
     return status;
 }

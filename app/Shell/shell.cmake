@@ -6,6 +6,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Quick Qml QuickControls2 Quick3D)
 add_library(hovrin_shell STATIC
     Shell/AppDelegate.cpp
     Shell/AppDelegate.h
+    Shell/ClipboardText.h
     Shell/DebugProbe.cpp
     Shell/DebugProbe.h
     Shell/DebugSnapshot.cpp
@@ -14,6 +15,8 @@ add_library(hovrin_shell STATIC
     Shell/HovrinApp.h
     Shell/ProbePoints.cpp
     Shell/ProbePoints.h
+    Shell/TelemetryLinux.cpp
+    Shell/TelemetryLinux.h
     Shell/TerminationSignals.cpp
     Shell/TerminationSignals.h
 )
@@ -22,29 +25,40 @@ set_target_properties(hovrin_shell PROPERTIES AUTOMOC ON)
 set(hovrin_shell_qml
     Views/ActionPicker.qml
     Views/ConnectStep.qml
+    Views/DevicesView.qml
     Views/DiagnosticsSection.qml
     Views/Divider.qml
     Views/DoneStep.qml
     Views/Earbuds3D.qml
     Views/FlatEarbuds.qml
+    Views/FormButton.qml
+    Views/FormCaption.qml
+    Views/FormPane.qml
     Views/FormSection.qml
     Views/FormStyle.qml
+    Views/FormToggle.qml
+    Views/GeneralView.qml
+    Views/GestureSettingsView.qml
     Views/HeadVisualizer.qml
     Views/LabeledSlider.qml
     Views/MainWindow.qml
+    Views/MainWindowView.qml
     Views/MenuContentView.qml
     Views/MenuPanel.qml
     Views/PermissionsStep.qml
     Views/PlaceholderContent.qml
     Views/PlayArea.qml
+    Views/PointerSettingsView.qml
+    Views/PressButton.qml
     Views/ProgressDots.qml
+    Views/SetupView.qml
     Views/SmallButton.qml
     Views/StatusBadge.qml
     Views/StepHeader.qml
     Views/SuccessBadge.qml
     Views/SymbolImage.qml
     Views/TaviloIdentity.qml
-    Views/TourButton.qml
+    Views/TelemetrySettingsSection.qml
     Views/TourStage.qml
     Views/TourStyle.qml
     Views/TourView.qml
@@ -86,6 +100,8 @@ qt_add_qml_module(hovrin_shell
         Views/MenuPanelPlacement.h
         Views/NotificationCenter.cpp
         Views/NotificationCenter.h
+        Views/PairingModel.cpp
+        Views/PairingModel.h
         Views/PointerTarget.cpp
         Views/PointerTarget.h
         Views/PracticeSession.cpp
@@ -94,11 +110,14 @@ qt_add_qml_module(hovrin_shell
         Views/PrimitiveGeometry.h
         Views/PrimitiveMesh.cpp
         Views/PrimitiveMesh.h
+        Views/SettingsWindowModel.cpp
+        Views/SettingsWindowModel.h
         Views/SymbolImageProvider.cpp
         Views/SymbolImageProvider.h
         Views/TaviloMark.h
         Views/TaviloMarkItem.cpp
         Views/TaviloMarkItem.h
+        Views/TelemetrySingleton.h
         Views/TourModel.cpp
         Views/TourModel.h
         Views/TourStep.cpp
@@ -116,8 +135,8 @@ set_source_files_properties(${hovrin_shell_sources} PROPERTIES COMPILE_OPTIONS -
 target_include_directories(hovrin_shell PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Views)
 
 # HovrinApp.cpp imports the module's static plugin, which links the module back.
-target_link_libraries(hovrin_shell PUBLIC hovrin_controller hovrin_symbols Qt6::Widgets
-                                          Qt6::Quick Qt6::Qml Qt6::QuickControls2 Qt6::Quick3D
-                                          hovrin_shellplugin)
+target_link_libraries(hovrin_shell PUBLIC hovrin_controller hovrin_telemetry_linux hovrin_symbols
+                                          Qt6::Widgets Qt6::Quick Qt6::Qml Qt6::QuickControls2
+                                          Qt6::Quick3D hovrin_shellplugin)
 target_compile_definitions(hovrin_shell PUBLIC QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_shell)

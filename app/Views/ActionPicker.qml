@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Hovrin.Views
 
-// Binds one trigger to an action: the trigger's name, then a pop-up list of the actions,
+// Binds one trigger to an action: the trigger's name, then a pop-up button with the actions,
 // "Do nothing" first and the rest under their section headers. Every choice comes back through
 // chosen(), also one equal to what is shown, so picking the default stores it explicitly.
 RowLayout {
@@ -13,6 +13,8 @@ RowLayout {
     property string trigger
     property string action
     readonly property var choices: FormLogic.actionChoices()
+    readonly property int currentIndex: indexOf(action)
+    readonly property string displayText: currentIndex >= 0 ? choices[currentIndex].name : ""
     readonly property color textColor: palette.windowText
 
     signal chosen(string action)
@@ -24,6 +26,11 @@ RowLayout {
         }
         return -1;
     }
+    function choose(index) {
+        menu.close();
+        if (index >= 0 && index < choices.length && choices[index].header === "")
+            chosen(choices[index].action);
+    }
 
     spacing: 8
     Layout.fillWidth: true
@@ -33,77 +40,74 @@ RowLayout {
         Layout.fillWidth: true
         opacity: picker.enabled ? 1 : 0.5
     }
-    ComboBox {
+    Button {
         id: box
 
-        // A header is never chosen: from the keys, the move goes on past it.
-        function choose(index) {
-            if (index >= 0 && index < picker.choices.length && picker.choices[index].header !== "") {
-                const current = picker.indexOf(picker.action);
-                index += index > current ? 1 : -1;
-            }
-            if (index >= 0 && index < picker.choices.length && picker.choices[index].header === "")
-                picker.chosen(picker.choices[index].action);
-            currentIndex = Qt.binding(() => picker.indexOf(picker.action));
-        }
+        readonly property alias popup: menu
+        readonly property string displayText: picker.displayText
 
         objectName: picker.objectName !== "" ? picker.objectName + "Box" : ""
-        model: picker.choices
-        currentIndex: picker.indexOf(picker.action)
-        displayText: currentIndex >= 0 ? picker.choices[currentIndex].name : ""
-        implicitContentWidthPolicy: ComboBox.WidestText
-        textRole: "name"
         Layout.preferredWidth: 230
-        Accessible.role: Accessible.ComboBox
+        Accessible.role: Accessible.Button
         Accessible.name: FormLogic.triggerName(picker.trigger)
-        onActivated: index => choose(index)
+        Accessible.description: picker.displayText
+        Accessible.onPressAction: menu.open()
+        onClicked: menu.open()
 
         contentItem: RowLayout {
             spacing: 6
 
             SymbolImage {
-                symbol: box.currentIndex >= 0 ? picker.choices[box.currentIndex].symbol : ""
+                symbol: picker.currentIndex >= 0 ? picker.choices[picker.currentIndex].symbol : ""
                 tint: picker.textColor
                 side: 14
-                Layout.leftMargin: 8
             }
             Label {
-                text: box.displayText
+                text: picker.displayText
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
+            Label {
+                text: "▾"
+                color: FormStyle.secondary(picker.textColor)
+            }
         }
-        delegate: ItemDelegate {
-            id: entry
 
-            required property var modelData
-            required property int index
-            readonly property bool header: modelData.header !== ""
+        Menu {
+            id: menu
 
-            width: ListView.view ? ListView.view.width : implicitWidth
-            enabled: !header
-            highlighted: box.highlightedIndex === index
-            Accessible.name: header ? modelData.header : modelData.name
-            Accessible.role: header ? Accessible.Heading : Accessible.ListItem
+            objectName: box.objectName !== "" ? box.objectName + "Menu" : ""
+            y: box.height
+            width: Math.max(box.width, implicitWidth)
 
-            contentItem: RowLayout {
-                spacing: 6
+            Instantiator {
+                model: picker.choices
+                onObjectAdded: (index, object) => menu.insertItem(index, object)
+                onObjectRemoved: (index, object) => menu.removeItem(object)
 
-                SymbolImage {
-                    visible: !entry.header
-                    symbol: entry.modelData.symbol
-                    tint: picker.textColor
-                    side: 14
-                }
-                Label {
-                    text: entry.header ? entry.modelData.header
-                                               : entry.modelData.name
-                    font.weight: entry.header ? Font.DemiBold : Font.Normal
-                    font.pixelSize: entry.header ? FormStyle.captionSize
-                                                         : FormStyle.bodySize
-                    color: entry.header ? FormStyle.secondary(picker.textColor)
-                                                : picker.textColor
-                    Layout.fillWidth: true
+                MenuItem {
+                    id: entry
+
+                    required property var modelData
+                    required property int index
+                    readonly property bool header: modelData.header !== ""
+                    readonly property bool current: !header && modelData.action === picker.action
+
+                    objectName: box.objectName !== ""
+                                ? box.objectName + "_" + (header ? modelData.header : modelData.action)
+                                : ""
+                    text: header ? modelData.header : modelData.name
+                    enabled: !header
+                    font.weight: header || current ? Font.DemiBold : Font.Normal
+                    icon.source: header ? "" : "image://symbol/" + encodeURIComponent(modelData.symbol)
+                                               + "?tint=" + picker.textColor.toString().substring(1)
+                    icon.width: 14
+                    icon.height: 14
+                    Accessible.name: text
+                    Accessible.checkable: !header
+                    Accessible.checked: current
+                    Accessible.onPressAction: picker.choose(index)
+                    onTriggered: picker.choose(index)
                 }
             }
         }

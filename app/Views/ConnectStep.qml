@@ -12,6 +12,7 @@ ColumnLayout {
     required property Item view
     readonly property QtObject controller: view.controller
     readonly property TourModel tour: view.tour
+    readonly property PairingModel pairing: view.tour.pairing
     property bool showPairing: false
 
     spacing: 0
@@ -23,7 +24,7 @@ ColumnLayout {
         triggeredOnStart: true
         onTriggered: page.controller.refreshDevices(true)
     }
-    Component.onDestruction: page.tour.stopSearch()
+    Component.onDestruction: page.pairing.stopSearch()
 
     StepHeader {
         title: "Put your AirPods in"
@@ -99,7 +100,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                     }
                 }
-                TourButton {
+                FormButton {
                     text: "Open Sound Settings"
                     Accessible.name: text
                     Layout.alignment: Qt.AlignTop
@@ -150,7 +151,7 @@ ColumnLayout {
                         Layout.preferredWidth: 20
                         Layout.preferredHeight: 20
                     }
-                    TourButton {
+                    FormButton {
                         visible: page.controller.busyDeviceID !== modelData.id && !modelData.connected
                         text: "Connect"
                         Accessible.name: "Connect " + modelData.name
@@ -167,7 +168,7 @@ ColumnLayout {
         }
 
         // The "Pair new AirPods" disclosure.
-        TourButton {
+        FormButton {
             objectName: "pairDisclosure"
             flat: true
             text: (page.showPairing ? "▾ " : "▸ ") + "Pair new AirPods"
@@ -191,14 +192,14 @@ ColumnLayout {
             }
             RowLayout {
                 Layout.fillWidth: true
-                TourButton {
+                FormButton {
                     objectName: "searchButton"
-                    text: page.tour.pairingState === "searching" ? "Stop searching" : "Search"
+                    text: page.pairing.state === "searching" ? "Stop searching" : "Search"
                     Accessible.name: text
-                    onClicked: page.tour.toggleSearch()
+                    onClicked: page.pairing.toggleSearch()
                 }
                 BusyIndicator {
-                    visible: page.tour.pairingState === "searching"
+                    visible: page.pairing.state === "searching"
                     running: visible
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
@@ -206,7 +207,7 @@ ColumnLayout {
                 Item {
                     Layout.fillWidth: true
                 }
-                TourButton {
+                FormButton {
                     flat: true
                     text: "Bluetooth Settings…"
                     Accessible.name: text
@@ -214,7 +215,7 @@ ColumnLayout {
                 }
             }
             Repeater {
-                model: page.tour.discoveredDevices
+                model: page.pairing.discovered
                 RowLayout {
                     required property var modelData
                     Layout.fillWidth: true
@@ -229,25 +230,25 @@ ColumnLayout {
                     Item {
                         Layout.fillWidth: true
                     }
-                    TourButton {
+                    FormButton {
                         text: "Pair"
                         Accessible.name: "Pair " + modelData.name
-                        onClicked: page.tour.pair(modelData.id)
+                        onClicked: page.pairing.pair(modelData.id)
                     }
                 }
             }
             Label {
-                visible: page.tour.pairingState === "pairing" || page.tour.pairingState === "failed"
-                text: page.tour.pairingState === "pairing" ? "Pairing " + page.tour.pairingText + "…"
-                                                           : page.tour.pairingText
-                color: page.tour.pairingState === "failed" ? TourStyle.orange : page.view.secondary
+                visible: page.pairing.state === "pairing" || page.pairing.state === "failed"
+                text: page.pairing.state === "pairing" ? "Pairing " + page.pairing.stateText + "…"
+                                                           : page.pairing.stateText
+                color: page.pairing.state === "failed" ? TourStyle.orange : page.view.secondary
                 font.pixelSize: 13
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
             }
             SuccessBadge {
-                visible: page.tour.pairingState === "paired"
-                text: "Paired " + page.tour.pairingText
+                visible: page.pairing.state === "paired"
+                text: "Paired " + page.pairing.stateText
             }
         }
     }

@@ -59,19 +59,17 @@ FormSection {
     RowLayout {
         Layout.fillWidth: true
 
-        Button {
+        FormButton {
             objectName: "routeAudioButton"
             text: "Use AirPods for this computer’s sound"
-            Accessible.name: text
             onClicked: section.controller.routeAudioToHeadphonesIfNeeded(true)
         }
         Item {
             Layout.fillWidth: true
         }
-        Button {
+        FormButton {
             objectName: "copyDiagnosticsButton"
             text: "Copy diagnostics"
-            Accessible.name: text
             onClicked: section.controller.copyDiagnostics()
         }
     }

@@ -76,7 +76,7 @@ ScrollView {
                         Item {
                             Layout.preferredWidth: 12
                         }
-                        TourButton {
+                        FormButton {
                             visible: modelData.button !== ""
                             text: modelData.button
                             Accessible.name: modelData.title + ": " + text

@@ -61,6 +61,8 @@ ColumnLayout {
         Accessible.role: Accessible.Slider
         Accessible.name: root.title
         Accessible.description: root.format(root.value)
+        Accessible.onIncreaseAction: increase()
+        Accessible.onDecreaseAction: decrease()
         onValueChanged: {
             if (root.ready && value !== shown(root.value))
                 root.moved(value);

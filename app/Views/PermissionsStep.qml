@@ -80,7 +80,7 @@ ColumnLayout {
                 text: "Allowed"
                 Layout.alignment: Qt.AlignTop
             }
-            TourButton {
+            FormButton {
                 objectName: card.title + "Button"
                 visible: !card.granted
                 text: card.denied ? "Open Settings" : "Allow…"

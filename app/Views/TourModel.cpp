@@ -5,8 +5,8 @@
 #include "app/Controller/PointerActionSymbol.h"
 #include "app/Platform/Diagnostics.h"
 #include "app/Services/HotKey.h"
-#include "app/Services/PairingService.h"
 #include "app/Views/NotificationCenter.h"
+#include "app/Views/PairingModel.h"
 
 #include <QTimer>
 #include <QVariantMap>
@@ -66,7 +66,7 @@ std::optional<long long> integerObject(const QVariant& object) {
 
 } // namespace
 
-TourModel::TourModel(AppController& controller, PairingService& pairing, Actions actions,
+TourModel::TourModel(AppController& controller, PairingModel& pairing, Actions actions,
                      QObject* parent)
     : QObject(parent), m_controller(controller), m_pairing(pairing), m_actions(std::move(actions)) {
     connect(&m_controller, &AppController::tourStepChanged, this, [this] {
@@ -93,11 +93,7 @@ TourModel::TourModel(AppController& controller, PairingService& pairing, Actions
             Q_EMIT triggerDispatched(qText(Triggers::rawValue(event->trigger)));
         }
     });
-    m_pairing.setOnStateChanged([this] {
-        Q_EMIT pairingChanged();
-        Q_EMIT stageChanged();
-    });
-    m_pairing.setOnDiscoveredChanged([this] { Q_EMIT pairingChanged(); });
+    connect(&m_pairing, &PairingModel::stateChanged, this, &TourModel::stageChanged);
     connect(&NotificationCenter::defaultCenter(), &NotificationCenter::posted, this,
             [this](const QString& name, const QVariant& object) {
                 if (m_shown && name == QLatin1String(NotificationCenter::tourShowStep)) {
@@ -106,13 +102,16 @@ TourModel::TourModel(AppController& controller, PairingService& pairing, Actions
             });
 }
 
-TourModel::~TourModel() {
-    m_pairing.setOnStateChanged({});
-    m_pairing.setOnDiscoveredChanged({});
-}
-
 QObject* TourModel::controller() const {
     return &m_controller;
+}
+
+QObject* TourModel::pairing() const {
+    return &m_pairing;
+}
+
+bool TourModel::searching() const {
+    return m_pairing.state() == QLatin1String("searching");
 }
 
 int TourModel::rawStep() const {
@@ -169,7 +168,7 @@ QString TourModel::stageState() const {
     if (m_controller.motionStreaming()) {
         return QStringLiteral("live");
     }
-    if (m_pairing.state().kind() == PairingService::State::Kind::searching ||
+    if (searching() ||
         displayedStep() == TourStep::connect) {
         return QStringLiteral("searching");
     }
@@ -184,7 +183,7 @@ QString TourModel::pillText() const {
         return m_controller.mode() == TrackingMode::scroll ? QStringLiteral("Scroll mode")
                                                            : QStringLiteral("Following your head");
     }
-    if (m_pairing.state().kind() == PairingService::State::Kind::searching) {
+    if (searching()) {
         return QStringLiteral("Searching…");
     }
     if (anyConnected(m_controller.pairedHeadphones())) {
@@ -197,44 +196,11 @@ QString TourModel::pillColor() const {
     if (m_controller.motionStreaming()) {
         return m_controller.trackingEnabled() ? QStringLiteral("green") : QStringLiteral("orange");
     }
-    if (m_pairing.state().kind() == PairingService::State::Kind::searching) {
+    if (searching()) {
         return QStringLiteral("blue");
     }
     return anyConnected(m_controller.pairedHeadphones()) ? QStringLiteral("yellow")
                                                          : QStringLiteral("gray");
-}
-
-QString TourModel::pairingState() const {
-    switch (m_pairing.state().kind()) {
-    case PairingService::State::Kind::pairing:
-        return QStringLiteral("pairing");
-    case PairingService::State::Kind::paired:
-        return QStringLiteral("paired");
-    case PairingService::State::Kind::failed:
-        return QStringLiteral("failed");
-    case PairingService::State::Kind::searching:
-        return QStringLiteral("searching");
-    case PairingService::State::Kind::idle:
-        break;
-    }
-    return QStringLiteral("idle");
-}
-
-QString TourModel::pairingText() const {
-    return QString::fromStdString(m_pairing.state().text());
-}
-
-QVariantList TourModel::discoveredDevices() const {
-    QVariantList list;
-    for (const HeadphoneDevice& device : m_pairing.discovered()) {
-        if (device.isPaired) {
-            continue;
-        }
-        list.append(QVariantMap{{"id", QString::fromStdString(device.id)},
-                                {"name", QString::fromStdString(device.name)},
-                                {"symbol", qText(device.symbol())}});
-    }
-    return list;
 }
 
 QString TourModel::practiceSubtitle() const {
@@ -384,22 +350,6 @@ void TourModel::shown() {
 
 void TourModel::hidden() {
     m_shown = false;
-}
-
-void TourModel::toggleSearch() {
-    if (m_pairing.state().kind() == PairingService::State::Kind::searching) {
-        m_pairing.stopSearch();
-    } else {
-        m_pairing.startSearch();
-    }
-}
-
-void TourModel::stopSearch() {
-    m_pairing.stopSearch();
-}
-
-void TourModel::pair(const QString& id) {
-    m_pairing.pair(id.toStdString());
 }
 
 void TourModel::openBluetoothSettings() {

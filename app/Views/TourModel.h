@@ -13,7 +13,7 @@
 namespace hovrin {
 
 class AppController;
-class PairingService;
+class PairingModel;
 
 // What the guided tour reads and does beyond the controller's plain properties: the displayed
 // step and the footer, the navigation between the pages with its one automatic advance, the
@@ -44,11 +44,8 @@ class TourModel : public QObject {
     Q_PROPERTY(QString pillText READ pillText NOTIFY stageChanged FINAL)
     // "orange", "green", "blue", "yellow" or "gray".
     Q_PROPERTY(QString pillColor READ pillColor NOTIFY stageChanged FINAL)
-    // "idle", "searching", "pairing", "paired" or "failed", with the state's name or message.
-    Q_PROPERTY(QString pairingState READ pairingState NOTIFY pairingChanged FINAL)
-    Q_PROPERTY(QString pairingText READ pairingText NOTIFY pairingChanged FINAL)
-    // Found devices not yet paired, each a map {id, name, symbol}.
-    Q_PROPERTY(QVariantList discoveredDevices READ discoveredDevices NOTIFY pairingChanged FINAL)
+    // The pairing search the connect page runs and the stage shows.
+    Q_PROPERTY(QObject* pairing READ pairing CONSTANT FINAL)
     Q_PROPERTY(QString practiceSubtitle READ practiceSubtitle NOTIFY settingsChanged FINAL)
     // Each bound trigger a map {trigger, triggerName, actionName, symbol}.
     Q_PROPERTY(QVariantList bindings READ bindings NOTIFY settingsChanged FINAL)
@@ -70,11 +67,12 @@ public:
         std::function<void()> playCompletionSound;
     };
 
-    TourModel(AppController& controller, PairingService& pairing, Actions actions,
+    // `controller` and `pairing` must outlive the model.
+    TourModel(AppController& controller, PairingModel& pairing, Actions actions,
               QObject* parent = nullptr);
-    ~TourModel() override;
 
     QObject* controller() const;
+    QObject* pairing() const;
     int rawStep() const;
     int step() const { return TourSteps::number(displayedStep()); }
     TourStep displayedStep() const;
@@ -91,9 +89,6 @@ public:
     QString stageState() const;
     QString pillText() const;
     QString pillColor() const;
-    QString pairingState() const;
-    QString pairingText() const;
-    QVariantList discoveredDevices() const;
     QString practiceSubtitle() const;
     QVariantList bindings() const;
     QVariantList hotKeys() const;
@@ -115,9 +110,6 @@ public:
     Q_INVOKABLE void shown();
     Q_INVOKABLE void hidden();
 
-    Q_INVOKABLE void toggleSearch();
-    Q_INVOKABLE void stopSearch();
-    Q_INVOKABLE void pair(const QString& id);
     Q_INVOKABLE void openBluetoothSettings();
     // A missing row's button, by its action name.
     Q_INVOKABLE void runMissingAction(const QString& action);
@@ -128,7 +120,6 @@ Q_SIGNALS:
     void stateChanged();
     void triedItChanged();
     void stageChanged();
-    void pairingChanged();
     void settingsChanged();
     void liveChanged();
     // A trigger was dispatched; its raw name ("nod", "stemSingle", "dwell" ...).
@@ -137,9 +128,10 @@ Q_SIGNALS:
 private:
     void setStep(int step, bool animated);
     void permissionsMayHaveChanged();
+    bool searching() const;
 
     AppController& m_controller;
-    PairingService& m_pairing;
+    PairingModel& m_pairing;
     Actions m_actions;
     bool m_animated = false;
     bool m_triedIt = false;

@@ -100,14 +100,14 @@ Pane {
                 Layout.fillWidth: true
                 Layout.topMargin: 16
 
-                TourButton {
+                FormButton {
                     objectName: "backButton"
                     text: "Back"
                     flat: true
                     visible: root.tour.showBack
                     onClicked: root.tour.back()
                 }
-                TourButton {
+                FormButton {
                     objectName: "skipButton"
                     text: "Skip tour"
                     flat: true
@@ -119,7 +119,7 @@ Pane {
                 Item {
                     Layout.fillWidth: true
                 }
-                TourButton {
+                FormButton {
                     objectName: "primaryButton"
                     text: root.tour.primaryTitle
                     highlighted: true

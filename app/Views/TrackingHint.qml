@@ -35,7 +35,7 @@ ColumnLayout {
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
-        TourButton {
+        FormButton {
             objectName: "trackingHintButton"
             visible: !hint.tracking
             highlighted: true

@@ -138,6 +138,12 @@ TEST_F(ShellTest, EachWindowOpensByIdUnderItsTitle) {
         EXPECT_EQ(window->title(), title(scene));
         XSync(x.display(), False);
         EXPECT_EQ(x.windowName(window->winId()), std::string(scene.title));
+        // The settings window shows its panes; until their own content lands, the others say
+        // what they are.
+        if (scene.id == "main") {
+            EXPECT_NE(findItem(window, "mainWindowContent"), nullptr);
+            continue;
+        }
         if (scene.id == "tour") {
             // The tour has its own content: its pages and the way through them.
             EXPECT_TRUE(waitUntil([&] { return findItem(window, "primaryButton") != nullptr; }));
@@ -221,6 +227,11 @@ TEST_F(ShellTest, WindowsReportWhenTheyOpenAndClose) {
 
 TEST_F(ShellTest, NoWindowOpensAtLaunchOnceSetupIsComplete) {
     launch();
+    // The controller has started (its hot keys are there), and its clock is taken past the
+    // moment an unfinished setup would bring the tour up.
+    ASSERT_TRUE(waitUntil([&] { return rig->hotKeys->active().size() == 4; }));
+    rig->loop.advance(AppController::tourDelay + 0.2);
+    rig->loop.runPending();
     spin(100);
     for (const auto& scene : HovrinApp::windowScenes) {
         EXPECT_EQ(app->window(id(scene)), nullptr) << scene.id;

@@ -1,4 +1,4 @@
-// Pausing and resuming tracking, the mode switch, start-up and shutdown.
+// Pausing and resuming tracking, the mode switch, start-up and the controller going away.
 
 #include "ControllerRig.h"
 #include "Motion.h"
@@ -57,7 +57,7 @@ TEST(Tracking, EachRealChangeIsRecordedLoggedAndAnnounced) {
     rig->setTracking(false, true);
     rig->setTracking(false, true);
     ASSERT_EQ(rig.usage.size(), 2u);
-    EXPECT_EQ(rig.usage[0].event, "pointingToggled");
+    EXPECT_EQ(rig.usage[0].event, "pointing_toggled");
     EXPECT_EQ(rig.usage[0].properties, (UsageProperties{{"state", "on"}}));
     EXPECT_EQ(rig.usage[1].properties, (UsageProperties{{"state", "off"}}));
     EXPECT_EQ(rig.log->count("Tracking on"), 1u);
@@ -172,21 +172,6 @@ TEST(Lifecycle, WithoutAccessibilityStartLeavesTrackingOffAndAsksNothing) {
     EXPECT_EQ(rig.trust->promptCount(), 0);
     // Motion is authorised, so it was asked for and runs for a head gesture that may resume.
     EXPECT_TRUE(rig.motion->isDeviceMotionActive());
-}
-
-TEST(Lifecycle, ShutdownReleasesAHeldButtonFirstThenStopsMotionAndHotKeys) {
-    ControllerRig rig;
-    rig.pressHotKey(2);
-    ASSERT_TRUE(rig->isDragging());
-    rig->shutdown();
-    EXPECT_FALSE(rig->isDragging());
-    EXPECT_EQ(rig.mouseEventsFrom(0).back().type, MouseEventType::leftUp);
-    EXPECT_FALSE(rig.motion->isDeviceMotionActive());
-    EXPECT_TRUE(rig.hotKeys->active().empty());
-
-    const std::size_t events = rig.input->events().size();
-    rig->shutdown();
-    EXPECT_EQ(rig.input->events().size(), events);
 }
 
 TEST(Lifecycle, AControllerGoingAwayNeverLeavesTheButtonDown) {

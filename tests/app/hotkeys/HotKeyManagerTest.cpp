@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,6 @@ TEST(HotKeyTable, holdsTheFourShortcutsInOrder) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(all[i], expected[i]) << "row " << i;
     }
-}
-
-TEST(HotKeyTable, maskIsControlPlusOption) {
-    EXPECT_EQ(HotKeyManager::controlOption, 0x1800u);
-    EXPECT_EQ(HotKeyManager::signature, 0x534B4C56u); // "SKLV"
 }
 
 class HotKeyManagerTest : public ::testing::Test {
@@ -114,6 +110,7 @@ TEST_F(HotKeyManagerTest, dispatchGoesByIdAloneAndIgnoresUnknownIds) {
 
 // What the event manager answers for the second shortcut, and the line that must follow.
 struct FailureCase {
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << "status " << c.status; }
     HotKeyStatus status;
     const char* line;
 };

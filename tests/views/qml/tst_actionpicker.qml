@@ -8,7 +8,7 @@ Item {
     id: root
 
     width: 500
-    height: 700
+    height: 760
 
     Component {
         id: pickerComponent
@@ -42,6 +42,16 @@ Item {
             verify(found);
             return found;
         }
+        // The menu's entry for an action (or a header by its title).
+        function entry(picker, name) {
+            const menu = box(picker).popup;
+            for (let i = 0; i < menu.count; ++i) {
+                const item = menu.itemAt(i);
+                if (item.objectName === "pickerBox_" + name)
+                    return item;
+            }
+            return null;
+        }
 
         function test_labelledByTheTrigger_data() {
             return [{tag: "stemSingle", name: "Press stem once"},
@@ -52,64 +62,61 @@ Item {
         function test_labelledByTheTrigger(data) {
             const picker = make({trigger: data.tag});
             compare(box(picker).Accessible.name, data.name);
-            compare(box(picker).Accessible.role, Accessible.ComboBox);
         }
 
         function test_doNothingFirstThenTheSections() {
             const picker = make();
-            const entries = picker.choices;
-            compare(entries[0].header, "");
-            compare(entries[0].name, "Do nothing");
-            const headers = entries.filter(e => e.header !== "").map(e => e.header);
+            const menu = box(picker).popup;
+            compare(menu.count, picker.choices.length);
+            compare(menu.itemAt(0).text, "Do nothing");
+            verify(menu.itemAt(0).enabled);
+            const headers = [];
+            for (let i = 0; i < menu.count; ++i) {
+                if (!menu.itemAt(i).enabled)
+                    headers.push(menu.itemAt(i).text);
+            }
             compare(headers, ["Mouse", "Hovrin", "System"]);
-            compare(entries[1].header, "Mouse");
+            compare(menu.itemAt(1).text, "Mouse");
+            compare(menu.itemAt(2).text, "Left click");
         }
 
         function test_showsTheBoundAction() {
             const picker = make({action: "toggleTracking"});
             compare(box(picker).displayText, "Pause / resume tracking");
+            verify(entry(picker, "toggleTracking").current);
             picker.action = "none";
             compare(box(picker).displayText, "Do nothing");
+            verify(!entry(picker, "toggleTracking").current);
         }
 
-        function test_choosingFromThePopup() {
+        function test_choosingFromTheMenu() {
             const picker = make({action: "none"});
             const b = box(picker);
             mouseClick(b);
             tryVerify(() => b.popup.opened);
-            // The entry for a right click, by its place in the list.
-            const index = picker.indexOf("rightClick");
-            const list = b.popup.contentItem;
-            list.positionViewAtIndex(index, ListView.Center);
-            wait(50);
-            const entry = list.itemAtIndex(index);
-            verify(entry);
-            mouseClick(entry);
+            const rightClick = entry(picker, "rightClick");
+            verify(rightClick);
+            waitForRendering(rightClick);
+            mouseClick(rightClick);
             compare(choices.count, 1);
             compare(choices.signalArguments[0][0], "rightClick");
+            tryVerify(() => !b.popup.visible);
             // The picker shows what its owner binds, not what was clicked.
             compare(b.displayText, "Do nothing");
         }
 
         function test_choosingTheShownActionStillSendsIt() {
             const picker = make({action: "leftClick"});
-            const b = box(picker);
-            b.activated(picker.indexOf("leftClick"));
+            picker.choose(picker.indexOf("leftClick"));
             compare(choices.count, 1);
             compare(choices.signalArguments[0][0], "leftClick");
         }
 
         function test_aHeaderIsNeverChosen() {
             const picker = make({action: "none"});
-            const b = box(picker);
-            // From "Do nothing" down onto the "Mouse" header: the move goes on to Left click.
-            b.activated(1);
-            compare(choices.count, 1);
-            compare(choices.signalArguments[0][0], "leftClick");
-            // From Left click up onto the header: back to Do nothing.
-            picker.action = "leftClick";
-            b.activated(1);
-            compare(choices.signalArguments[1][0], "none");
+            verify(!entry(picker, "Mouse").enabled);
+            picker.choose(1);
+            compare(choices.count, 0);
         }
 
         function test_disabledPickerTakesNoClicks() {
