@@ -24,6 +24,10 @@ add_library(hovrin_controller STATIC
     Controller/TrackingMode.h
     Controller/TriggerEvent.h
     Controller/UpdateControl.h
+    Controller/UpdateController.cpp
+    Controller/UpdateController.h
+    Services/ReleaseSource.h
+    Services/UpdateInstallation.h
     Controller/UsageEvents.cpp
     Controller/UsageEvents.h
 )

@@ -59,4 +59,21 @@ std::string_view urlScheme(std::string_view text) {
     return text.substr(0, schemeLength(text));
 }
 
+bool isHttpsURL(std::string_view text) {
+    if (!isAbsoluteURL(text)) {
+        return false;
+    }
+    const std::string_view scheme = urlScheme(text);
+    constexpr std::string_view https = "https";
+    if (scheme.size() != https.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < https.size(); ++i) {
+        if ((scheme[i] | 0x20) != https[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace hovrin::detail

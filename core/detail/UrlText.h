@@ -11,4 +11,7 @@ bool isAbsoluteURL(std::string_view text);
 // The URL's scheme as written (compare it without regard to case); empty when `text` has none.
 std::string_view urlScheme(std::string_view text);
 
+// An absolute URL whose scheme is https (in any case).
+bool isHttpsURL(std::string_view text);
+
 } // namespace hovrin::detail
