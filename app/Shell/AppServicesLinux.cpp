@@ -23,6 +23,7 @@
 #include "app/Platform/linux/XFixesCursor.h"
 #include "app/Platform/linux/XdgAutostartLoginItem.h"
 #include "app/Services/ClickableProbe.h"
+#include "app/Shell/UpdatesLinux.h"
 #include "app/Platform/Diagnostics.h"
 
 #include <QClipboard>
@@ -257,6 +258,7 @@ AppServices makeLinuxServices(MainLoop& loop) {
     services.preferences = std::make_unique<JsonFilePreferences>();
     services.systemInfo = std::make_unique<LinuxSystemInfo>();
     services.bundle = InfoJsonBundle::running();
+    services.updates = makeUpdateController(loop, *services.preferences, services.bundle);
     if (auto loginItem = XdgAutostartLoginItem::forThisProcess()) {
         services.loginItem = std::move(loginItem);
     }

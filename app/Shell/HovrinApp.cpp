@@ -81,6 +81,7 @@ HovrinApp::HovrinApp(AppController& controller, AppDelegate::Seams seams, QObjec
     actions.openWindow = [this](const QString& id) { openWindow(id); };
     actions.quit = [] { quit(); };
     m_model = std::make_unique<MenuModel>(m_controller, std::move(actions));
+    m_model->setUpdates(m_controller.updates().viewModel());
 }
 
 HovrinApp::~HovrinApp() {
