@@ -138,6 +138,13 @@ TEST_F(ShellTest, EachWindowOpensByIdUnderItsTitle) {
         EXPECT_EQ(window->title(), title(scene));
         XSync(x.display(), False);
         EXPECT_EQ(x.windowName(window->winId()), std::string(scene.title));
+        if (scene.id == "update") {
+            // Its own content: with no update controller, the up-to-date layout.
+            QQuickItem* heading = findItem(window, "title");
+            ASSERT_NE(heading, nullptr);
+            EXPECT_EQ(heading->property("text").toString(), "Hovrin is up to date");
+            continue;
+        }
         // Until their own content lands, each says what it is.
         QQuickItem* heading = findItem(window, "placeholderHeading");
         ASSERT_NE(heading, nullptr);

@@ -116,6 +116,9 @@ ControllerRig::ControllerRig(RigOptions options) {
         usage.push_back({std::string(event), properties});
     };
     services.settings = options.settings;
+    if (options.makeUpdates) {
+        services.updates = options.makeUpdates();
+    }
     m_controller = std::make_unique<AppController>(loop, std::move(services));
     if (options.start) {
         m_controller->start();

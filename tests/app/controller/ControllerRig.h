@@ -167,6 +167,8 @@ struct RigOptions {
     Vec2 pointer{700, 400};
     // Runs start(): callbacks wired, hot keys registered, tracking on when trusted.
     bool start = true;
+    // The self-updater; the do-nothing base when empty.
+    std::function<std::unique_ptr<UpdateControl>()> makeUpdates;
 };
 
 struct UsageRecord {
