@@ -52,4 +52,3 @@ target_link_libraries(hovrin_controller_linux PUBLIC hovrin_controller Qt6::Widg
                                                       hovrin_overlay hovrin_updates)
 hovrin_warnings(hovrin_controller_linux)
 target_compile_options(hovrin_controller_linux PRIVATE -Wconversion -Wsign-conversion)
-target_include_directories(hovrin_controller_linux PRIVATE ${HOVRIN_GENERATED_DIR})

@@ -3,12 +3,6 @@ option(HOVRIN_UPDATE_FEED "Check the release feed for updates" OFF)
 set(HOVRIN_UPDATE_REST_HOST "api.github.com" CACHE STRING "Host of the release feed's REST interface")
 set(HOVRIN_UPDATE_WEB_HOST "github.com" CACHE STRING "Host of the repository's web pages")
 set(HOVRIN_UPDATE_OWNER "tavilo" CACHE STRING "Account that owns the release repository")
-# Base64 of the raw 32-byte Ed25519 key whose secret half signs the releases. Empty: no
-# signature verifies, so nothing is installed automatically.
-set(HOVRIN_UPDATE_PUBLIC_KEY "" CACHE STRING "The update public key (44 base64 characters)")
-if(NOT HOVRIN_UPDATE_PUBLIC_KEY STREQUAL "" AND NOT HOVRIN_UPDATE_PUBLIC_KEY MATCHES "^[A-Za-z0-9+/]+=?$")
-    message(FATAL_ERROR "HOVRIN_UPDATE_PUBLIC_KEY is not base64")
-endif()
 foreach(host IN ITEMS HOVRIN_UPDATE_REST_HOST HOVRIN_UPDATE_WEB_HOST HOVRIN_UPDATE_OWNER)
     if(NOT "${${host}}" MATCHES "^[A-Za-z0-9.-]+$")
         message(FATAL_ERROR "${host} may hold only letters, digits, dots and hyphens")

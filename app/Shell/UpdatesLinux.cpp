@@ -1,6 +1,5 @@
 #include "app/Shell/UpdatesLinux.h"
 
-#include "UpdateBuildSettings.h"
 #include "app/Services/UpdateChecker.h"
 #include "app/Services/UpdateInstaller.h"
 #include "core/detail/UrlText.h"
@@ -24,7 +23,7 @@ std::unique_ptr<UpdateController> makeUpdateController(
     UpdateInstaller::Options install;
     install.location = bundle->location();
     install.identifier = bundle->string(ApplicationBundle::identifierKey).value_or("");
-    install.publicKey = updateBuild::publicKey;
+    install.publicKey = bundle->string(ApplicationBundle::updatePublicKeyKey).value_or("");
     install.testRelease = checker->isTestRelease();
     install.userAgent = UpdateChecker::userAgent(*bundle);
     // Through the loop, so the controller finishes its step before the application quits.

@@ -168,7 +168,7 @@ struct RigOptions {
     // Runs start(): callbacks wired, hot keys registered, tracking on when trusted.
     bool start = true;
     // The self-updater; the do-nothing base when empty.
-    std::function<std::unique_ptr<UpdateControl>()> makeUpdates;
+    std::function<std::unique_ptr<UpdateControl>()> makeUpdates = {};
 };
 
 struct UsageRecord {
