@@ -8,10 +8,7 @@
 // CPU time is the sum over the process's threads of /proc/PID/task/*/schedstat, so threads
 // that end inside a window are missed; that leaves the estimate low by their share only.
 
-#include "PrivateSessionBus.h"
-#include "XvfbServer.h"
-#include "support/ChildProcess.h"
-#include "support/ScratchDirectory.h"
+#include "AppUnderTest.h"
 #include "support/XTestKeys.h"
 
 #include <X11/Xlib.h>
@@ -31,9 +28,6 @@
 #include <string>
 #include <thread>
 
-#ifndef HOVRIN_APP_PATH
-#error "HOVRIN_APP_PATH must name the hovrin binary"
-#endif
 #ifndef HOVRIN_DEMO_TRACE
 #error "HOVRIN_DEMO_TRACE must name the demo trace"
 #endif
@@ -41,11 +35,11 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using hovrin::bench::AppUnderTest;
+using hovrin::bench::Clock;
+using hovrin::bench::residentKilobytes;
+using hovrin::bench::seconds;
 namespace fs = std::filesystem;
-using hovrin::test::ChildProcess;
-
-const char* settingsText = R"({"version": 3, "hasCompletedOnboarding": true})";
 
 // How long each phase lasts; --quick shortens them all for a smoke run.
 struct Phases {
@@ -53,10 +47,6 @@ struct Phases {
     std::chrono::milliseconds window = 20s;
     std::chrono::milliseconds memoryAt = 60s;
 };
-
-double seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
 
 // The demo trace repeated back to back with rising timestamps, so it outlasts every phase.
 bool writeLongTrace(const fs::path& to, double minimumSeconds) {
@@ -124,16 +114,6 @@ std::optional<long long> cpuNanoseconds(pid_t pid) {
     return total;
 }
 
-std::optional<long> residentKilobytes(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return std::nullopt;
-}
-
 // Percent of one core the process used over `window`.
 std::optional<double> cpuPercent(pid_t pid, std::chrono::milliseconds window) {
     const auto before = cpuNanoseconds(pid);
@@ -147,102 +127,6 @@ std::optional<double> cpuPercent(pid_t pid, std::chrono::milliseconds window) {
     return 100.0 * double(*after - *before) / 1e9 / elapsed;
 }
 
-bool hasWindowNamed(Display* display, Window window, const char* name) {
-    char* title = nullptr;
-    if (XFetchName(display, window, &title) && title) {
-        const bool same = std::strcmp(title, name) == 0;
-        XFree(title);
-        if (same) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, window, &attributes) &&
-                attributes.map_state == IsViewable) {
-                return true;
-            }
-        }
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count)) {
-        return false;
-    }
-    bool found = false;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        found = hasWindowNamed(display, children[i], name);
-    }
-    if (children) {
-        XFree(children);
-    }
-    return found;
-}
-
-class Run {
-public:
-    Run(const hovrin::test::XvfbServer& server, const hovrin::test::PrivateSessionBus& bus,
-        const std::string& motionSource)
-        : m_scratch("hovrin-footprint") {
-        const fs::path config = m_scratch.path() / "config";
-        fs::create_directories(config / "hovrin");
-        std::ofstream(config / "hovrin" / "preferences.json")
-            << R"({"Hovrin.settings.v1": )" << quoted(settingsText) << "}";
-        ChildProcess::Options options;
-        options.environment = {{"DISPLAY", server.displayName()},
-                               {"XDG_CONFIG_HOME", config.string()},
-                               {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-                               {"HOVRIN_MOTION_SOURCE", motionSource},
-                               {"QT_QPA_PLATFORM", "xcb"}};
-        options.output = ChildProcess::Stream::file((m_scratch.path() / "hovrin.log").string());
-        options.error = ChildProcess::Stream::output();
-        m_launched = Clock::now();
-        m_app = ChildProcess::spawn({HOVRIN_APP_PATH}, options, m_error);
-    }
-
-    ChildProcess* app() const { return m_app.get(); }
-
-    // Waits (at most five seconds) until the last tracking change in the application's log
-    // is "Tracking on" or "Tracking off", as asked.
-    bool waitForTracking(bool on) const {
-        const std::string wanted = on ? "Tracking on" : "Tracking off";
-        for (int i = 0; i < 100; ++i) {
-            if (lastTrackingChange().find(wanted) != std::string::npos) {
-                return true;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    }
-    const std::string& error() const { return m_error; }
-    Clock::time_point launched() const { return m_launched; }
-
-private:
-    std::string lastTrackingChange() const {
-        std::ifstream in(m_scratch.path() / "hovrin.log");
-        std::string last;
-        for (std::string line; std::getline(in, line);) {
-            if (line.find("Tracking on") != std::string::npos ||
-                line.find("Tracking off") != std::string::npos) {
-                last = line;
-            }
-        }
-        return last;
-    }
-
-    static std::string quoted(const std::string& text) {
-        std::string out = "\"";
-        for (char c : text) {
-            if (c == '"' || c == '\\') {
-                out += '\\';
-            }
-            out += c;
-        }
-        return out + "\"";
-    }
-
-    hovrin::test::ScratchDirectory m_scratch;
-    Clock::time_point m_launched;
-    std::string m_error;
-    std::unique_ptr<ChildProcess> m_app;
-};
-
 void report(const char* name, std::optional<double> value, const char* unit) {
     if (value) {
         std::printf("%-36s %10.3f %s\n", name, *value, unit);
@@ -252,7 +136,7 @@ void report(const char* name, std::optional<double> value, const char* unit) {
 }
 
 // Measures an idle window, or says why not (0 when measured).
-int idle(const Run& run, const char* name, const Phases& phases) {
+int idle(const AppUnderTest& run, const char* name, const Phases& phases) {
     if (!run.waitForTracking(false)) {
         std::cerr << "footprint: Control+Alt+T did not turn tracking off\n";
         report(name, std::nullopt, "");
@@ -301,7 +185,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        Run run(*server, *bus, "replay:" + trace.string());
+        AppUnderTest run(*server, *bus, "replay:" + trace.string());
         if (!run.app()) {
             std::cerr << "footprint: " << run.error() << '\n';
             return 1;
@@ -309,7 +193,7 @@ int main(int argc, char** argv) {
         const pid_t pid = run.app()->pid();
         std::optional<double> launch;
         for (int i = 0; i < 2000 && !launch; ++i) {
-            if (hasWindowNamed(display, DefaultRootWindow(display), "Hovrin")) {
+            if (hovrin::bench::findViewableWindow(display, DefaultRootWindow(display), "Hovrin")) {
                 launch = seconds(Clock::now() - run.launched());
             } else {
                 std::this_thread::sleep_for(5ms);
@@ -327,7 +211,7 @@ int main(int argc, char** argv) {
     }
     // The demo trace has a shake, which would turn tracking back on; this one has no gesture.
     for (const std::string& source : {"replay:" + calm.string(), std::string("none")}) {
-        Run run(*server, *bus, source);
+        AppUnderTest run(*server, *bus, source);
         if (!run.app()) {
             std::cerr << "footprint: " << run.error() << '\n';
             return 1;

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,34 @@ BENCHMARK_CAPTURE(detectorProcess, pointAndHold, &HeadMotionLoop::pointAndHold)
     ->Name("GestureDetector::process/pointAndHold");
 BENCHMARK_CAPTURE(detectorProcess, withGestures, &HeadMotionLoop::withGestures)
     ->Name("GestureDetector::process/withGestures");
+
+// A head looking around, sampled far faster than any tracker sends (the argument, in Hz): the
+// detector passes over samples too close together, so the cost per sample must not grow with
+// the rate. One iteration is one sample, its angles computed in the loop.
+void detectorProcessDense(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(0));
+    GestureDetector detector;
+    std::uint64_t i = 0;
+    auto next = [&] {
+        const double t = static_cast<double>(i++) / rate;
+        return MotionSample{t, 0.17 * std::sin(1.26 * t), 0.07 * std::sin(0.82 * t), 0};
+    };
+    // Fills the 1.5 s history, and twice over, so its storage has grown to what it keeps.
+    for (std::uint64_t n = 0; n < static_cast<std::uint64_t>(3.5 * rate); ++n)
+        detector.process(next(), everyGesture);
+
+    const AllocationMeter allocations;
+    for (auto _ : state) {
+        auto event = detector.process(next(), everyGesture);
+        benchmark::DoNotOptimize(event);
+    }
+    allocations.report(state);
+}
+BENCHMARK(detectorProcessDense)
+    ->Name("GestureDetector::process/dense")
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000);
 
 void mapperCursorVelocity(benchmark::State& state) {
     // Real rates from the pointing lap, so the dead zone and the acceleration cap both occur.

@@ -1,5 +1,6 @@
 #include "core/AppSettings.h"
 
+#include "core/JsonNesting.h"
 #include "core/detail/LenientJson.h"
 #include "core/detail/OverflowingNumbers.h"
 
@@ -106,6 +107,8 @@ std::optional<AppSettings> AppSettings::fromJson(const nlohmann::json& document)
 }
 
 AppSettings::DecodeResult AppSettings::decode(std::string_view text) {
+    if (!jsonTextNestsWithin(text))
+        return DecodeError{"The settings document is nested too deeply."};
     nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (document.is_discarded())
         document = nlohmann::json::parse(detail::nullOverflowingNumbers(text), nullptr, false);

@@ -1,46 +1,71 @@
 #include "core/GestureDetector.h"
 
 #include "core/AngleMath.h"
+#include "core/HeadMotionLimits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace hovrin {
 
+namespace {
+
+// Dropped poses are only moved out once there are at least this many.
+constexpr std::size_t compactAfter = 128;
+
+// Whether the turn from one reading to the next is faster than any head turns. Readings that
+// do not advance in time are the gap rule's business.
+bool isGlitch(double dt, double dYaw, double dPitch, double dRoll) {
+    using HeadMotionLimits::isPossibleTurn;
+    return dt > 0 &&
+           !(isPossibleTurn(dYaw, dt) && isPossibleTurn(dPitch, dt) && isPossibleTurn(dRoll, dt));
+}
+
+} // namespace
+
 GestureDetector::GestureDetector(const GestureSettings& s) : settings(s) {
-    // 1.5 s at 100 Hz is 150 poses; reserving past that keeps the hot path allocation-free.
-    m_history.reserve(256);
-    m_suffix.reserve(256);
+    // 1.5 s at 100 Hz is 150 poses, plus as many dropped before they are moved out; reserving
+    // past that keeps the hot path allocation-free.
+    m_history.reserve(512);
+    m_suffix.reserve(512);
 }
 
 std::optional<GestureEvent> GestureDetector::process(const MotionSample& sample,
                                                      HeadGestureSet enabled) {
-    // A reading that is not a number breaks the movement like a gap does.
-    if (!sample.isFinite()) {
-        m_history.clear();
-        m_lastRawYaw.reset();
+    if (!HeadMotionLimits::isPossibleAttitude(sample)) {
+        clearHistory();
+        m_lastReading.reset();
         return std::nullopt;
     }
     const double now = sample.timestamp;
-    if (!m_history.empty()) {
-        const double newest = m_history.back().t;
-        if (!(now > newest) || now - newest > maxGap) {
-            m_history.clear();
-            m_lastRawYaw.reset();
-        }
-    }
-
     const double rawYaw = AngleMath::degrees(sample.yaw);
     const double pitch = AngleMath::degrees(sample.pitch);
     const double roll = AngleMath::degrees(sample.roll);
 
-    double yaw = rawYaw;
-    if (m_lastRawYaw && !m_history.empty())
-        yaw = m_history.back().yaw + AngleMath::wrappedDeltaDegrees(rawYaw, *m_lastRawYaw);
-    m_lastRawYaw = rawYaw;
+    // The glitch becomes the reading the next one is measured from, so a lone spike costs the
+    // sample after it too, while a real step (a tracker recentred) lets the stream go on.
+    const std::optional<Reading> previous =
+        std::exchange(m_lastReading, {{now, rawYaw, pitch, roll}});
+    if (previous &&
+        isGlitch(now - previous->t, AngleMath::wrappedDeltaDegrees(rawYaw, previous->yaw),
+                 AngleMath::wrappedDeltaDegrees(pitch, previous->pitch),
+                 AngleMath::wrappedDeltaDegrees(roll, previous->roll))) {
+        clearHistory();
+        return std::nullopt;
+    }
 
-    m_history.push_back({now, yaw, pitch});
-    trimHistory(now);
+    const std::span<const Pose> kept = poses();
+    if (!kept.empty()) {
+        const double newest = kept.back().t;
+        if (!(now > newest) || now - newest > maxGap)
+            clearHistory();
+    }
+    // Thinned: it would change the poses too little to matter, and the tilt baseline, which
+    // follows per sample, would run away with a dense stream.
+    if (!poses().empty() && now - poses().back().t < minPoseSpacing)
+        return std::nullopt;
+    appendPose(now, rawYaw, pitch);
 
     const std::optional<GestureEvent> tiltEvent = updateTilt(roll, now, enabled);
 
@@ -68,19 +93,38 @@ std::optional<GestureEvent> GestureDetector::process(const MotionSample& sample,
     return event;
 }
 
+void GestureDetector::clearHistory() {
+    m_history.clear();
+    m_first = 0;
+    m_lastRawYaw.reset();
+}
+
+void GestureDetector::appendPose(double t, double rawYaw, double pitch) {
+    double yaw = rawYaw;
+    if (m_lastRawYaw && !poses().empty())
+        yaw = poses().back().yaw + AngleMath::wrappedDeltaDegrees(rawYaw, *m_lastRawYaw);
+    m_lastRawYaw = rawYaw;
+    m_history.push_back({t, yaw, pitch});
+    trimHistory(t);
+}
+
 void GestureDetector::trimHistory(double now) {
-    if (now - m_history.front().t <= historySpan)
-        return;
-    const auto firstKept = std::find_if(m_history.begin(), m_history.end(),
-                                        [&](const Pose& p) { return now - p.t <= historySpan; });
-    m_history.erase(m_history.begin(), firstKept);
+    // Times rise through the history, so what is too old is a prefix.
+    while (now - m_history[m_first].t > historySpan)
+        ++m_first;
+    if (m_first >= compactAfter && m_first >= m_history.size() - m_first) {
+        m_history.erase(m_history.begin(),
+                        m_history.begin() + static_cast<std::ptrdiff_t>(m_first));
+        m_first = 0;
+    }
 }
 
 void GestureDetector::waitForStillness(double time) {
-    const std::size_t n = m_history.size();
+    const std::span<const Pose> p = poses();
+    const std::size_t n = p.size();
     if (n >= 2) {
-        const Pose& a = m_history[n - 2];
-        const Pose& b = m_history[n - 1];
+        const Pose& a = p[n - 2];
+        const Pose& b = p[n - 1];
         if (b.t > a.t) {
             const double speed =
                 std::max(std::abs(b.yaw - a.yaw), std::abs(b.pitch - a.pitch)) / (b.t - a.t);
@@ -97,23 +141,31 @@ void GestureDetector::waitForStillness(double time) {
     m_awaitingStill = false;
     m_stillSince.reset();
     // The next nod or shake is built only from poses after the rest.
-    m_history.erase(m_history.begin(), m_history.end() - 1);
+    m_first = m_history.size() - 1;
 }
 
 std::optional<GestureEvent> GestureDetector::detectNod(double now) {
-    const std::size_t n = m_history.size();
+    const std::span<const Pose> p = poses();
+    const std::size_t n = p.size();
     if (n < 3)
         return std::nullopt;
-    const std::vector<Pose>& p = m_history;
+    // Starts older than the window are never taken, so the search begins at the oldest that
+    // is not.
+    const std::size_t lo = static_cast<std::size_t>(
+        std::partition_point(p.begin(), p.end(),
+                             [&](const Pose& q) { return !(now - q.t <= settings.nodWindow); }) -
+        p.begin());
+    if (lo + 3 > n)
+        return std::nullopt;
 
     // One backward pass gives every start what it needs, so the search is linear, not
-    // quadratic, in the history length.
-    m_suffix.resize(n - 2);
+    // quadratic, in the window's length.
+    m_suffix.resize(n - 2 - lo);
     double yawMax = p[n - 1].yaw, yawMin = p[n - 1].yaw;
     double pitchMax = p[n - 2].pitch, pitchMin = p[n - 2].pitch;
     std::size_t pitchMaxAt = n - 2, pitchMinAt = n - 2;
     double speed = 0;
-    for (std::size_t i = n - 1; i-- > 0;) {
+    for (std::size_t i = n - 1; i-- > lo;) {
         yawMax = std::max(yawMax, p[i].yaw);
         yawMin = std::min(yawMin, p[i].yaw);
         const double dt = p[i + 1].t - p[i].t;
@@ -131,7 +183,7 @@ std::optional<GestureEvent> GestureDetector::detectNod(double now) {
             }
         }
         if (i <= n - 3)
-            m_suffix[i] = {pitchMax, pitchMin, pitchMaxAt, pitchMinAt, yawMax, yawMin, speed};
+            m_suffix[i - lo] = {pitchMax, pitchMin, pitchMaxAt, pitchMinAt, yawMax, yawMin, speed};
     }
 
     // At dense sampling, poses the head passes on its way into a dip would pass as starts
@@ -141,10 +193,10 @@ std::optional<GestureEvent> GestureDetector::detectNod(double now) {
     // dip is deep enough but has not come back yet holds back every start up to its peak.
     const double newestPitch = p[n - 1].pitch;
     std::size_t heldUntil = 0;
-    for (std::size_t i = 0; i + 3 <= n; ++i) {
+    for (std::size_t i = lo; i + 3 <= n; ++i) {
         if (!(now - p[i].t <= settings.nodWindow) || i < heldUntil)
             continue;
-        const Suffix& s = m_suffix[i];
+        const Suffix& s = m_suffix[i - lo];
         const double up = s.pitchMax - p[i].pitch;
         const double down = p[i].pitch - s.pitchMin;
         const double depth = std::max(up, down);
@@ -173,18 +225,19 @@ std::optional<GestureEvent> GestureDetector::detectNod(double now) {
 bool GestureDetector::reachedHeadingFor(std::size_t i, bool upwards) const {
     if (i == 0)
         return false;
-    const Pose& a = m_history[i - 1];
-    const Pose& b = m_history[i];
+    const Pose& a = poses()[i - 1];
+    const Pose& b = poses()[i];
     const double dt = b.t - a.t;
     const double rise = upwards ? b.pitch - a.pitch : a.pitch - b.pitch;
     return dt > 0 && rise / dt >= stillSpeed;
 }
 
 std::optional<GestureEvent> GestureDetector::detectShake(double now) const {
-    const auto first = std::find_if(m_history.begin(), m_history.end(), [&](const Pose& p) {
+    const std::span<const Pose> history = poses();
+    const auto first = std::find_if(history.begin(), history.end(), [&](const Pose& p) {
         return now - p.t <= settings.shakeWindow;
     });
-    if (m_history.end() - first < 4)
+    if (history.end() - first < 4)
         return std::nullopt;
 
     enum class Direction { none, up, down };
@@ -196,7 +249,7 @@ std::optional<GestureEvent> GestureDetector::detectShake(double now) const {
     double peakSpeed = 0;
     const double amplitude = settings.shakeAmplitude;
 
-    for (auto it = first + 1; it != m_history.end(); ++it) {
+    for (auto it = first + 1; it != history.end(); ++it) {
         const double y = it->yaw;
         pitchMax = std::max(pitchMax, it->pitch);
         pitchMin = std::min(pitchMin, it->pitch);
@@ -311,8 +364,8 @@ void GestureDetector::resetTiltBaseline(std::optional<double> rollDegrees) {
 
 void GestureDetector::reset() {
     // Keep the reserved room: reset happens while tracking runs.
-    m_history.clear();
-    m_lastRawYaw.reset();
+    clearHistory();
+    m_lastReading.reset();
     m_cooldownUntil = minusInfinity;
     m_awaitingStill = false;
     m_stillSince.reset();

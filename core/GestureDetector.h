@@ -5,14 +5,18 @@
 #include "core/HeadGesture.h"
 #include "core/MotionSample.h"
 
+#include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace hovrin {
 
 // Recognises nods, shakes and tilts in the sample stream. After any event it waits for the
-// head to rest and for the cooldown, so one movement gives one event.
+// head to rest and for the cooldown, so one movement gives one event. A sample that is no
+// attitude a head can take, or that turns faster than a head can, is a glitch: like a gap it
+// breaks the movement, and it is no motion itself.
 class GestureDetector {
 public:
     static constexpr double historySpan = 1.5;
@@ -29,6 +33,10 @@ public:
     static constexpr double neutralBand = 0.5;         // of the tilt angle
     static constexpr double baselineFollow = 0.02;     // per sample
     static constexpr double rebaselineAfter = 4;
+    // Samples closer than this to the newest pose, twice the rate of the fastest trackers, are
+    // passed over, so the work per sample and the history's size stay bounded whatever the
+    // rate.
+    static constexpr double minPoseSpacing = 0.0005;
 
     explicit GestureDetector(const GestureSettings& settings = {});
 
@@ -54,11 +62,20 @@ private:
         double yawMax, yawMin;              // over the start and every pose after it
         double speed; // largest |dpitch|/dt over consecutive pairs from the start
     };
+    // A sample in degrees, as reported.
+    struct Reading {
+        double t, yaw, pitch, roll;
+    };
     struct TiltCandidate {
         HeadGesture gesture;
         double since;
     };
 
+    std::span<const Pose> poses() const {
+        return std::span<const Pose>(m_history).subspan(m_first);
+    }
+    void clearHistory();
+    void appendPose(double t, double rawYaw, double pitch);
     void trimHistory(double now);
     std::optional<GestureEvent> updateTilt(double roll, double time, HeadGestureSet enabled);
     void waitForStillness(double time);
@@ -68,9 +85,13 @@ private:
 
     static constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
 
+    // The history is m_history from m_first on: trimming moves m_first, and the poses before
+    // it are dropped in bulk once they are as many as the live ones.
     std::vector<Pose> m_history;
+    std::size_t m_first = 0;
     std::vector<Suffix> m_suffix; // scratch for detectNod, kept to avoid allocating per sample
     std::optional<double> m_lastRawYaw;
+    std::optional<Reading> m_lastReading; // the previous possible sample, thinned or not
     double m_cooldownUntil = minusInfinity;
     bool m_awaitingStill = false;
     std::optional<double> m_stillSince;

@@ -9,7 +9,8 @@ namespace hovrin {
 
 // Turns consecutive samples into angular rates. Intervals outside [minInterval, maxInterval]
 // give no rates, so a gap, a repeated timestamp or a clock step back costs one sample and
-// never produces a spike.
+// never produces a spike. So does a sample that is no attitude a head can take, or that
+// turns faster than a head can (see HeadMotionLimits).
 class MotionDifferentiator {
 public:
     static constexpr double minInterval = 0.002;

@@ -94,8 +94,8 @@ void AppController::headphonesChanged(bool connected) {
 }
 
 void AppController::motionFailed(const MotionError& error) {
-    // The platform's error carries its whole description; there is no separate domain or code.
-    m_lastMotionError = error.description;
+    m_lastMotionError =
+        error.description + " (" + error.domain + " " + std::to_string(error.code) + ")";
     refreshPermissions();
     if (m_motionAuthorization == MotionAuthorizationStatus::denied) {
         setLastError(QStringLiteral(

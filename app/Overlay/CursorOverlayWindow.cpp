@@ -1,5 +1,7 @@
 #include "app/Overlay/CursorOverlayWindow.h"
 
+#include "app/Overlay/X11OverlaySupport.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -16,20 +18,68 @@ QRectF toQRectF(const Rect& r) {
     return {r.x, r.y, r.width, r.height};
 }
 
+// A circle about the panel's centre, as a region of whole pixels.
+QRegion circle(double radius) {
+    const double centre = OverlayGeometry::overlaySize / 2;
+    const int left = int(std::floor(centre - radius));
+    const int side = int(std::ceil(centre + radius)) - left;
+    return QRegion(left, left, side, side, QRegion::Ellipse);
+}
+
 } // namespace
 
 CursorOverlayWindow::CursorOverlayWindow()
     : OverlayWindow(QStringLiteral("Hovrin Cursor Overlay")) {
     const int side = int(OverlayGeometry::overlaySize);
     resize(side, side);
-    // Round even without a compositor. The largest thing drawn, the ripple at 1.6 × 28 points
-    // plus its line, stays well inside the inscribed circle, so the stepped edge never shows.
-    setMask(QRegion(0, 0, side, side, QRegion::Ellipse));
+    m_composited = X11OverlaySupport::compositingActive();
+    updateShape();
+}
+
+QRegion CursorOverlayWindow::shape() const {
+    // With a compositor the transparent pixels show what lies below, and the inscribed circle
+    // keeps the panel round. The largest thing drawn, the ripple at 1.6 × 28 points plus its
+    // line, stays well inside it, so the stepped edge never shows.
+    if (m_composited) {
+        return circle(OverlayGeometry::overlaySize / 2);
+    }
+    // Without one the server draws transparent pixels black: only what is drawn may show, with
+    // a pixel to spare for the antialiased edges.
+    constexpr double edge = 1;
+    QRegion drawn;
+    if (m_ringShown) {
+        const double radius = OverlayGeometry::ringCircle().width / 2;
+        const double halfLine = OverlayGeometry::ringLineWidth / 2;
+        drawn += circle(radius + halfLine + edge).subtracted(circle(radius - halfLine - edge));
+    }
+    if (m_pulse && m_pulse->opacity > 0) {
+        const double radius =
+            OverlayGeometry::pulseCircle().width / 2 + OverlayGeometry::pulseLineWidth / 2;
+        drawn += circle(radius * m_pulse->scale + edge);
+    }
+    // An empty region would take the mask away and show the whole square; a pixel outside the
+    // panel leaves nothing of it showing.
+    return drawn.isEmpty() ? QRegion(-1, -1, 1, 1) : drawn;
+}
+
+void CursorOverlayWindow::updateShape() {
+    const QRegion wanted = shape();
+    if (mask() != wanted) {
+        setMask(wanted);
+    }
+}
+
+void CursorOverlayWindow::showEvent(QShowEvent* event) {
+    // A compositor may have started or stopped since the panel last showed.
+    m_composited = X11OverlaySupport::compositingActive();
+    updateShape();
+    OverlayWindow::showEvent(event);
 }
 
 void CursorOverlayWindow::setRingShown(bool shown) {
     if (shown != m_ringShown) {
         m_ringShown = shown;
+        updateShape();
         update();
     }
 }
@@ -47,6 +97,7 @@ void CursorOverlayWindow::setProgress(double progress) {
 void CursorOverlayWindow::setPulse(std::optional<Pulse> pulse) {
     if (pulse || m_pulse) {
         m_pulse = pulse;
+        updateShape();
         update();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/Overlay/OverlayWindow.h"
 
+#include <QRegion>
 #include <optional>
 
 namespace hovrin {
@@ -30,8 +31,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Cuts the panel to what it shows; see shape().
+    void updateShape();
+    QRegion shape() const;
+
+    // Whether a compositing manager ran when the panel was last shown.
+    bool m_composited = false;
     bool m_ringShown = false;
     double m_progress = 0;
     std::optional<Pulse> m_pulse;

@@ -27,9 +27,12 @@ struct DeviceMotion {
     Attitude attitude;
 };
 
-// A failure of the motion stream, with a description a user can read.
+// A failure of the motion stream: a description a user can read, and the platform's name for
+// what failed, its error domain and its code there (an errno value in the "errno" domain).
 struct MotionError {
     std::string description;
+    std::string domain;
+    long long code = 0;
 };
 
 // Told when headphones that can report motion come and go. Calls may arrive on any thread.

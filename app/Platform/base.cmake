@@ -1,4 +1,4 @@
-# Main loop, logging and preferences. Paths are relative to app/.
+# Main loop, logging, preferences and bounded file reading. Paths are relative to app/.
 add_library(hovrin_platform_base STATIC
     Platform/PreferencesStore.cpp
     Platform/linux/BoundedFile.cpp

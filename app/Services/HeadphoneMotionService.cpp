@@ -57,7 +57,7 @@ void HeadphoneMotionService::restart() {
 
 void HeadphoneMotionService::startUpdates() {
     std::string line = "Starting headphone motion (available: ";
-    line += m_manager->isDeviceMotionAvailable() ? "1" : "0";
+    line += m_manager->isDeviceMotionAvailable() ? "true" : "false";
     line += ", auth: ";
     line += authorizationText(m_manager->authorizationStatus());
     line += ")";

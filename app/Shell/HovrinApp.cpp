@@ -224,6 +224,15 @@ void HovrinApp::createMenuPanel(bool standalone) {
         }
     });
     if (!standalone) {
+        // A row that appears while the panel is open (a warning, the last trigger) changes its
+        // size; placed only when it opened, it would grow past the screen's edge or the anchor.
+        const auto placeAgain = [this] {
+            if (m_panel->isVisible()) {
+                placeMenuPanel();
+            }
+        };
+        connect(m_panel, &QWindow::widthChanged, this, placeAgain);
+        connect(m_panel, &QWindow::heightChanged, this, placeAgain);
         connect(m_panel, &QWindow::activeChanged, this, [this] {
             if (!m_panel->isActive() && m_panel->isVisible()) {
                 m_panel->hide();
@@ -270,11 +279,19 @@ void HovrinApp::installWindowOpener() {
 }
 
 void HovrinApp::showMenuPanel(const QRect& anchor) {
-    const QRect area = screenFor(anchor)->availableGeometry();
-    m_panel->setPosition(MenuPanelPlacement::topLeft(anchor, m_panel->size(), area));
+    m_panelAnchor = anchor;
+    placeMenuPanel();
     m_panel->show();
     m_panel->raise();
     m_panel->requestActivate();
+}
+
+void HovrinApp::placeMenuPanel() {
+    const QRect area = screenFor(m_panelAnchor)->availableGeometry();
+    const QPoint target = MenuPanelPlacement::topLeft(m_panelAnchor, m_panel->size(), area);
+    if (m_panel->position() != target) {
+        m_panel->setPosition(target);
+    }
 }
 
 QRect HovrinApp::trayAnchor() const {

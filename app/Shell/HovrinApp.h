@@ -99,6 +99,7 @@ private:
     void updateTrayIcon();
     void installWindowOpener();
     void showMenuPanel(const QRect& anchor);
+    void placeMenuPanel();
     QRect trayAnchor() const;
 
     AppController& m_controller;
@@ -109,6 +110,8 @@ private:
     // Made by the engine and deleted before it.
     QQuickWindow* m_panel = nullptr;
     bool m_panelStandalone = false;
+    // Where the panel was last opened, to place it again when its content grows or shrinks.
+    QRect m_panelAnchor;
     QElapsedTimer m_panelHidden;
     std::map<QString, QQuickWindow*> m_windows;
     bool m_launched = false;

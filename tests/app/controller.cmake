@@ -11,6 +11,7 @@ add_executable(hovrin_app_controller_test
     controller/FrameLoopTest.cpp
     controller/GestureRewindTest.cpp
     controller/HotKeyTest.cpp
+    controller/ImpossibleMotionTest.cpp
     controller/LifecycleRig.cpp
     controller/LifecycleTest.cpp
     controller/MotionRoadTest.cpp

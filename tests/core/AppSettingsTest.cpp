@@ -176,6 +176,18 @@ TEST(AppSettings, DocumentsThatAreNotObjectsFail) {
     EXPECT_FALSE(AppSettings::fromJson(json::array()));
 }
 
+TEST(AppSettings, DocumentsNestedTooDeeplyFail) {
+    const std::string deep(100000, '[');
+    for (const std::string& text :
+         {R"({"version": 3, "pointer": )" + deep + std::string(100000, ']') + "}",
+          R"({"actions": )" + deep, deep}) {
+        const auto result = AppSettings::decode(text);
+        ASSERT_TRUE(std::holds_alternative<AppSettings::DecodeError>(result));
+        EXPECT_EQ(std::get<AppSettings::DecodeError>(result).message,
+                  "The settings document is nested too deeply.");
+    }
+}
+
 struct MigrationCase {
     friend void PrintTo(const MigrationCase& c, std::ostream* os) { *os << c.name; }
     const char* name;

@@ -72,11 +72,26 @@ TEST_P(DifferentiatorRecovery, RejectedSampleBecomesTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DifferentiatorRecovery,
-                         testing::Values(SequenceCase{"tooClose", 0, 0.001, 0.011},
-                                         SequenceCase{"gap", 0, 0.2501, 0.2601},
+                         testing::Values(SequenceCase{"gap", 0, 0.2501, 0.2601},
                                          SequenceCase{"repeated", 1, 1, 1.01},
                                          SequenceCase{"backward", 1, 0.5, 0.51}),
                          [](const auto& c) { return std::string(c.param.name); });
+
+// A sample too close to the reference is passed over, so a 1 kHz tracker still gives rates,
+// measured over two samples, and a steady turn reads the same as at 100 Hz.
+TEST(MotionDifferentiator, SamplesCloserThanTheShortestIntervalKeepTheReference) {
+    MotionDifferentiator d;
+    d.push(sampleAt(0, 0));
+    int withRates = 0;
+    for (int i = 1; i <= 99; ++i) {
+        const double t = i / 1024.0; // exact in binary: two steps are just under 2 ms
+        if (const auto rates = d.push(sampleAt(t, 30 * t))) {
+            ++withRates;
+            EXPECT_NEAR(rates->yaw, 30, 1e-6) << "at " << t;
+        }
+    }
+    EXPECT_EQ(withRates, 33); // every third sample spans the shortest interval
+}
 
 TEST(MotionDifferentiator, TurnAcrossHalfTurnIsShort) {
     MotionDifferentiator d;

@@ -22,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <utility>
 
@@ -143,11 +144,15 @@ protected:
 
     void launch(const std::string& traceText) {
         const auto tracePath = m_scratch->write("trace.csv", traceText);
+        launchWithSource("replay:" + tracePath.string());
+    }
+
+    void launchWithSource(const std::string& motionSource) {
         ChildProcess::Options options;
         options.environment = {{"DISPLAY", m_server->displayName()},
                                {"XDG_CONFIG_HOME", m_config.string()},
                                {"DBUS_SESSION_BUS_ADDRESS", m_bus->address()},
-                               {"HOVRIN_MOTION_SOURCE", "replay:" + tracePath.string()},
+                               {"HOVRIN_MOTION_SOURCE", motionSource},
                                {"QT_QPA_PLATFORM", "xcb"}};
         options.output = ChildProcess::Stream::file(logPath().string());
         options.error = ChildProcess::Stream::output();
@@ -316,6 +321,55 @@ TEST_F(ReplayedHeadMotion, StoredSettingsSurviveARestart) {
         // Back to the middle for the next run.
         XTestFakeMotionEvent(m_display, -1, screenWidth / 2, screenHeight / 2, CurrentTime);
         XSync(m_display, False);
+    }
+}
+
+TEST_F(ReplayedHeadMotion, HostilePreferencesNeitherCrashALaunchNorLinger) {
+    // Valid JSON nested far deeper than any stack walk of it could go, and the temporary file
+    // of a save that a kill cut short an hour ago.
+    const std::string deep =
+        R"({"Hovrin.settings.v1": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    std::ofstream(preferencesPath(), std::ios::trunc) << deep;
+    const auto stale = m_config / "hovrin" / ".preferences.json.tmp-Ab12Cd";
+    std::ofstream(stale) << "{}";
+    std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() -
+                                                std::chrono::hours(1));
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        launch(trace(3, [](double) { return Attitude{}; }));
+        ASSERT_TRUE(
+            waitFor([&] { return log().find("Head motion source") != std::string::npos; }, 10s))
+            << log();
+        std::this_thread::sleep_for(500ms);
+        const auto status = quit();
+        ASSERT_TRUE(status) << "did not end within 10 s of SIGTERM\n" << log();
+        EXPECT_EQ(*status, 0) << log();
+    }
+    std::ifstream aside(m_config / "hovrin" / "preferences.json.damaged");
+    const std::string kept{std::istreambuf_iterator<char>(aside), std::istreambuf_iterator<char>()};
+    // Compared whole but not printed: it is 200 kB.
+    EXPECT_TRUE(kept == deep) << "the file kept aside has " << kept.size() << " bytes, not "
+                              << deep.size();
+    EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+TEST_F(ReplayedHeadMotion, AReplayOfSomethingThatIsNotAFileStartsWithoutMotion) {
+    const auto fifo = m_scratch->path() / "trace.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo.string()}) {
+        SCOPED_TRACE(path);
+        launchWithSource("replay:" + path);
+        // Neither blocked before the event loop nor read until memory ran out: up, and saying
+        // why there is no motion.
+        const std::string line = "cannot read the trace \"" + path + "\": it is not a regular file";
+        ASSERT_TRUE(waitFor([&] { return log().find(line) != std::string::npos; }, 10s)) << log();
+        ASSERT_TRUE(waitFor(
+            [&] { return log().find("Starting headphone motion") != std::string::npos; }, 10s))
+            << log();
+        const auto status = quit();
+        ASSERT_TRUE(status) << "did not end within 10 s of SIGTERM\n" << log();
+        EXPECT_EQ(*status, 0) << log();
     }
 }
 

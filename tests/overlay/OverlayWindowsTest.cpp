@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,7 @@
 // Xlib comes last: its macros (None, Bool, Status) break Qt's and gtest's declarations.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace hovrin {
@@ -383,6 +385,131 @@ TEST_F(OverlayWindowsTest, AfterHideRingARippleShowsTheDiscAlone) {
     const QColor centre = image.pixelColor(36, 36);
     EXPECT_GT(centre.alpha(), 0);
     EXPECT_EQ(paintAt(image, 0, 5), Paint::other); // the disc's rim, not the ring's colours
+}
+
+// A window of one colour, for telling where it shows through the panels on screen.
+class BackdropWindow : public QWidget {
+public:
+    static constexpr QRgb colour = 0x00c800; // green
+
+    BackdropWindow() {
+        setWindowTitle(QStringLiteral("backdrop"));
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor::fromRgb(colour));
+        setPalette(palette);
+        setAutoFillBackground(true);
+        setGeometry(600, 300, 400, 300);
+        show();
+    }
+};
+
+// What the server shows at a point of the screen, as 0xRRGGBB.
+QRgb screenPixel(QPoint at) {
+    Display* d = XSession::instance->display;
+    XImage* image = XGetImage(d, DefaultRootWindow(d), at.x(), at.y(), 1, 1, AllPlanes, ZPixmap);
+    if (!image) {
+        return 0xffffffff;
+    }
+    const auto pixel = static_cast<QRgb>(XGetPixel(image, 0, 0) & 0xffffff);
+    XDestroyImage(image);
+    return pixel;
+}
+
+// The point `radius` from `centre`, `degrees` clockwise from twelve o'clock.
+QPoint around(QPoint centre, double radius, double degrees) {
+    const double a = degrees * std::numbers::pi / 180;
+    return {int(std::lround(centre.x() + radius * std::sin(a))),
+            int(std::lround(centre.y() - radius * std::cos(a)))};
+}
+
+// Whether the backdrop shows at a point of the screen.
+bool showsBackdrop(QPoint at) {
+    return screenPixel(at) == BackdropWindow::colour;
+}
+
+// The backdrop, on screen, under a cursor panel centred on `centre` with its ring shown.
+class CursorPanelOverBackdrop {
+public:
+    explicit CursorPanelOverBackdrop(QPoint centre) : m_centre(centre) {
+        m_ready = waitUntil([&] { return showsBackdrop(centre); });
+        panel.move(centre - QPoint(36, 36));
+        panel.setRingShown(true);
+        panel.setProgress(0.5);
+        panel.orderFront();
+    }
+    bool backdropShowed() const { return m_ready; }
+
+    CursorOverlayWindow panel;
+
+private:
+    BackdropWindow m_backdrop;
+    QPoint m_centre;
+    bool m_ready = false;
+};
+
+TEST_F(OverlayWindowsTest, WithoutACompositorOnlyTheRingsBandAndTheRipplesDiscCoverTheWindowBelow) {
+    const QPoint centre(800, 450);
+    CursorPanelOverBackdrop scene(centre);
+    ASSERT_TRUE(scene.backdropShowed());
+    CursorOverlayWindow& panel = scene.panel;
+    // The ring's stroke runs 16 to 20 points from the centre.
+    ASSERT_TRUE(waitUntil([&] {
+        return viewable(panel) && !showsBackdrop(around(centre, 18, 90));
+    })) << "the ring never showed";
+
+    // Whether the panel covers the backdrop at each distance from the centre, all round.
+    struct Probe {
+        double radius;
+        bool covered;
+    };
+    const auto expectCover = [&](const char* what, std::initializer_list<Probe> probes) {
+        for (const double degrees : {0.0, 45.0, 90.0, 200.0, 315.0}) {
+            for (const Probe& p : probes) {
+                EXPECT_EQ(!showsBackdrop(around(centre, p.radius, degrees)), p.covered)
+                    << what << ", " << p.radius << " from the centre at " << degrees << "°";
+            }
+        }
+    };
+    // Inside the ring, on it, just outside it, and out towards the panel's edge.
+    expectCover("ring", {{0, false}, {10, false}, {18, true}, {24, false}, {34, false}});
+    EXPECT_TRUE(showsBackdrop(centre + QPoint(34, 34))) << "corner";
+
+    // The ripple alone, at its full size: a disc of 1.6 × 14 points.
+    panel.setRingShown(false);
+    panel.setPulse(CursorOverlayWindow::Pulse{1.6, 0.9});
+    ASSERT_TRUE(waitUntil([&] { return !showsBackdrop(centre); })) << "the ripple never showed";
+    expectCover("ripple", {{0, true}, {10, true}, {20, true}, {27, false}, {34, false}});
+
+    // Nothing drawn: nothing covers the window below, not even while the panel is up.
+    panel.setPulse(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return showsBackdrop(centre); }));
+    ASSERT_TRUE(panel.isVisible());
+    for (const QPoint at : {centre, around(centre, 18, 90), centre + QPoint(34, 34)}) {
+        EXPECT_TRUE(showsBackdrop(at)) << at.x() << ", " << at.y();
+    }
+}
+
+TEST_F(OverlayWindowsTest, WithACompositorThePanelStaysTheRoundPanelItWas) {
+    // The test's own window owns the compositing manager's selection, as a compositor would.
+    const Window owner =
+        XCreateSimpleWindow(display(), DefaultRootWindow(display()), 0, 0, 1, 1, 0, 0, 0);
+    const Atom selection = XInternAtom(display(), "_NET_WM_CM_S0", False);
+    XSetSelectionOwner(display(), selection, owner, CurrentTime);
+    XSync(display(), False);
+    ASSERT_EQ(XGetSelectionOwner(display(), selection), owner);
+
+    const QPoint centre(800, 450);
+    CursorPanelOverBackdrop scene(centre);
+    ASSERT_TRUE(scene.backdropShowed());
+    // Xvfb composites nothing, so the transparent inside of the circle shows black here; a real
+    // compositor blends it with what lies below.
+    ASSERT_TRUE(waitUntil([&] { return viewable(scene.panel) && !showsBackdrop(centre); }));
+    for (const double radius : {0.0, 10.0, 18.0, 24.0, 34.0}) {
+        EXPECT_FALSE(showsBackdrop(around(centre, radius, 45))) << radius << " from the centre";
+    }
+    EXPECT_TRUE(showsBackdrop(centre + QPoint(34, 34))) << "the corner outside the circle";
+    XDestroyWindow(display(), owner);
+    XSync(display(), False);
 }
 
 TEST_F(OverlayWindowsTest, ClicksPassThroughThePanelsAndFocusStaysBelow) {

@@ -322,6 +322,40 @@ TEST_F(ShellTest, TerminationSignalEndsTheLoopAndShutsTheControllerDown) {
     EXPECT_TRUE(rig->hotKeys->active().empty());
 }
 
+TEST_F(ShellTest, EveryQuittingSignalEndsTheLoopNormallyAndABrokenPipeDoesNot) {
+    struct Case {
+        int number;
+        const char* line; // empty: the loop goes on
+    };
+    const Case cases[] = {
+        {SIGHUP, "Quitting on SIGHUP"},           {SIGUSR1, "Quitting on SIGUSR1"},
+        {SIGUSR2, "Quitting on SIGUSR2"},         {SIGALRM, "Quitting on SIGALRM"},
+        {SIGRTMIN + 3, "Quitting on SIGRTMIN+3"}, {SIGPIPE, ""},
+    };
+    // As they are for a program started from a desktop, whatever ran this test (nohup ignores
+    // SIGHUP, for one).
+    for (const Case& c : cases) {
+        std::signal(c.number, SIG_DFL);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        ShellTest::TearDown();
+        launch();
+        quitOnTerminationSignals(*QCoreApplication::instance());
+        ASSERT_EQ(rig->hotKeys->active().size(), 4u);
+        const int result = runEventLoop([&c] { std::raise(c.number); }, 1000);
+        if (*c.line == '\0') {
+            // Only the watchdog ends the loop.
+            EXPECT_EQ(result, -1) << "the signal ended the loop";
+            EXPECT_FALSE(rig->log->contains("Quitting on"));
+            continue;
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(rig->hotKeys->active().empty()) << "the controller was not shut down";
+        EXPECT_TRUE(rig->log->contains(c.line));
+    }
+}
+
 TEST_F(ShellTest, WithoutATrayTheMenuOpensAsAnOrdinaryWindowAtLaunch) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "Xvfb has no tray";
     launch();
@@ -427,6 +461,38 @@ TEST_F(TrayShellTest, PanelOpensNextToThePointerWhenTheIconsPlaceIsUnknown) {
     app->toggleMenuPanel(QRect(200, 800, 1, 1));
     ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }));
     EXPECT_EQ(window->position(), QPoint(200, 800 - MenuPanelPlacement::gap - window->height()));
+}
+
+TEST_F(TrayShellTest, PanelIsPlacedAgainWhenRowsAppearWhileItIsOpen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Hanging below an anchor at the top it grows downwards in place; standing above one at
+    // the bottom it must move up as it grows, or it runs past the screen's edge.
+    const QRect anchors[] = {QRect(200, 20, 1, 1), QRect(200, screen.bottom() - 1, 1, 1)};
+    for (const QRect& anchor : anchors) {
+        SCOPED_TRACE("anchor at y " + std::to_string(anchor.y()));
+        // A fresh application each time, under the same tray.
+        ShellTest::TearDown();
+        ASSERT_TRUE(waitUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+        launch();
+        ASSERT_TRUE(app->hasTrayIcon());
+        QQuickWindow* window = panel();
+        app->toggleMenuPanel(anchor);
+        ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }));
+        const int openedHeight = window->height();
+
+        // The last trigger's row, then the accessibility warning, while the panel is open.
+        rig->controller().handleTrigger(Trigger::nod, std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return window->height() > openedHeight; }));
+        const int withLastRow = window->height();
+        AppControllerTestAccess::loseTrustUnnoticed(rig->controller());
+        ASSERT_TRUE(waitUntil([&] { return window->height() > withLastRow; }));
+        spin(100);
+
+        EXPECT_EQ(window->position(), MenuPanelPlacement::topLeft(anchor, window->size(), screen));
+        const QRect frame(window->position(), window->size());
+        EXPECT_TRUE(screen.contains(frame)) << "the panel grew past the work area";
+        EXPECT_FALSE(frame.intersects(anchor)) << "the panel grew over its anchor";
+    }
 }
 
 } // namespace

@@ -39,6 +39,13 @@ std::vector<Frame> runPointer(const std::vector<std::string>& args, const std::s
     return frames(r.out);
 }
 
+// Frames at 10 a second with smoothing 0, so the velocity takes each target at once.
+std::vector<Frame> runInstantPointer(const std::string& trace) {
+    const ScratchDirectory dir;
+    const auto instant = dir.write("instant.json", R"({"version":3,"pointer":{"smoothing":0}})");
+    return runPointer({"--settings", instant.string(), "--fps", "10"}, trace);
+}
+
 Vec2 travel(const std::vector<Frame>& fs, double from, double to) {
     Vec2 sum;
     for (const Frame& f : fs)
@@ -116,9 +123,7 @@ TEST(PointerFrames, FollowTheControllersCallingOrder) {
                               "0,0,0,0\n"
                               "0.1,0.057595865315812876,0,0\n"
                               "0.4,0.057595865315812876,0,0\n";
-    const ScratchDirectory dir;
-    const auto instant = dir.write("instant.json", R"({"version":3,"pointer":{"smoothing":0}})");
-    const auto fs = runPointer({"--settings", instant.string(), "--fps", "10"}, trace);
+    const auto fs = runInstantPointer(trace);
 
     const double step = -1092 * 0.1;
     const std::vector<double> expected{0, step, step, 0, 0};
@@ -142,6 +147,51 @@ TEST(PointerFrames, SmoothingUsesTheFrameInterval) {
     EXPECT_EQ(fs[0].dy, 0);
     EXPECT_NEAR(fs[1].dy, speed * k * 0.05, 1e-9);
     EXPECT_EQ(fs[1].dx, 0);
+}
+
+// Where no sample has come for longer than the application's 1.5 s time-out the frames stop,
+// as the application stops the pointer, and they resume on the grid with the next sample.
+TEST(PointerFrames, StopAfterTheSampleTimeOutAndResumeWithTheNextSample) {
+    struct Case {
+        const char* name;
+        std::string trace;
+        std::vector<double> times; // every frame's time, at 10 frames a second
+    };
+    const std::string header = "timestamp,yaw,pitch,roll\n";
+    std::vector<double> upTo15; // 0, 0.1, ... 1.5
+    for (int k = 0; k <= 15; ++k)
+        upTo15.push_back(k / 10.0);
+    auto with = [&](std::vector<double> tail) {
+        std::vector<double> all = upTo15;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"gapWithinTheTimeOut", header + "0,0,0,0\n1.5,0,0,0\n", upTo15},
+        {"gapPastTheTimeOut", header + "0,0,0,0\n2,0,0,0\n2.1,0,0,0\n", with({2.0, 2.1})},
+        {"resumesOnTheGrid", header + "0,0,0,0\n2.05,0,0,0\n2.2,0,0,0\n", with({2.1, 2.2})},
+        {"hugeGap", header + "0,0,0,0\n1e12,0.1,0,0\n", with({1e12})},
+    };
+    for (const Case& c : cases) {
+        const auto fs = runPointer({"--fps", "10"}, c.trace);
+        ASSERT_EQ(fs.size(), c.times.size()) << c.name;
+        for (std::size_t k = 0; k < fs.size(); ++k)
+            EXPECT_NEAR(fs[k].t, c.times[k], 1e-9) << c.name << " frame " << k;
+    }
+}
+
+// After a stop the pointer follows the next turn as it would have before.
+TEST(PointerFrames, MoveAgainAfterAStop) {
+    const std::string trace = "timestamp,yaw,pitch,roll\n"
+                              "0,0,0,0\n"
+                              "5,0,0,0\n"
+                              "5.1,0.057595865315812876,0,0\n";
+    const auto fs = runInstantPointer(trace);
+    ASSERT_EQ(fs.size(), 18u);
+    EXPECT_NEAR(fs[16].t, 5, 1e-9);
+    EXPECT_EQ(fs[16].dx, 0);
+    EXPECT_NEAR(fs[17].t, 5.1, 1e-9);
+    EXPECT_NEAR(fs[17].dx, -1092 * 0.1, 1e-9);
 }
 
 TEST(PointerFrames, ShortTraces) {

@@ -1,9 +1,12 @@
 #include "app/Platform/linux/JsonFilePreferences.h"
 
 #include "app/Platform/Diagnostics.h"
+#include "core/JsonNesting.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdio.h>
@@ -95,12 +98,30 @@ int moveWithoutReplacing(const fs::path& from, const fs::path& to) {
     return 0;
 }
 
+// The temporary files of a save: the hidden file name, then mkostemp's six letters or digits.
+std::string temporaryPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
+bool isTemporaryName(const std::string& name, const std::string& prefix) {
+    constexpr std::size_t uniqueLength = 6;
+    if (name.size() != prefix.size() + uniqueLength ||
+        name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    return std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+}
+
 } // namespace
 
 JsonFilePreferences::JsonFilePreferences() : JsonFilePreferences(defaultPath()) {}
 
 JsonFilePreferences::JsonFilePreferences(fs::path file) : m_path(std::move(file)) {
     load();
+    removeStaleTemporaries();
 }
 
 fs::path JsonFilePreferences::defaultPath() {
@@ -152,6 +173,12 @@ void JsonFilePreferences::load() {
         }
         text.append(buffer, static_cast<std::size_t>(count));
     }
+    // Parsing alone copes with any depth, but writing the document back and copying values out
+    // of it recurse once per level: a deep file would overflow the stack at every launch.
+    if (!jsonTextNestsWithin(text)) {
+        setAside("nested more than " + std::to_string(maximumJsonDepth) + " levels deep");
+        return;
+    }
     auto parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded()) {
         setAside("not valid JSON");
@@ -187,6 +214,47 @@ void JsonFilePreferences::setAside(const std::string& reason) {
                              "); using defaults and not saving changes over it");
 }
 
+fs::path JsonFilePreferences::writtenPath() const {
+    // A symbolic link (a dotfile manager's) stays a link: the file it points at is replaced.
+    std::error_code error;
+    if (fs::is_symlink(m_path, error)) {
+        const fs::path resolved = fs::weakly_canonical(m_path, error);
+        if (!error) {
+            return resolved;
+        }
+    }
+    return m_path;
+}
+
+void JsonFilePreferences::removeStaleTemporaries() {
+    const fs::path target = writtenPath();
+    const fs::path directory = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = temporaryPrefix(target);
+    const std::time_t now = std::time(nullptr);
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::path& entry = it->path();
+        if (!isTemporaryName(entry.filename().string(), prefix)) {
+            continue;
+        }
+        // Only a plain file of this user's, and only one old enough that no save, of this
+        // process or another instance, can still be writing it.
+        struct stat info {};
+        if (::lstat(entry.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid()) {
+            continue;
+        }
+        if (now - info.st_mtime < staleTemporaryAge.count()) {
+            continue;
+        }
+        if (::unlink(entry.c_str()) == 0) {
+            Diagnostics::log().notice("Removed " + entry.string() +
+                                      ", left by a save of the preferences that was cut short");
+        }
+    }
+}
+
 bool JsonFilePreferences::persists() const {
     std::lock_guard lock(m_mutex);
     return m_persists;
@@ -207,6 +275,14 @@ std::optional<nlohmann::json> JsonFilePreferences::value(std::string_view key) c
 }
 
 void JsonFilePreferences::setValue(std::string_view key, nlohmann::json value) {
+    // The value sits one level inside the file's object; deeper than the reader allows, it would
+    // be set aside as damaged at the next launch.
+    if (!jsonNestsWithin(value, maximumJsonDepth - 1)) {
+        Diagnostics::log().error("Not saving the preference " + std::string(key) +
+                                 ": its value is nested more than " +
+                                 std::to_string(maximumJsonDepth - 1) + " levels deep");
+        return;
+    }
     std::lock_guard lock(m_mutex);
     m_values[std::string(key)] = std::move(value);
     save();
@@ -228,15 +304,7 @@ void JsonFilePreferences::save() {
                                  ": it could not be read at launch");
         return;
     }
-    // A symbolic link (a dotfile manager's) stays a link: the file it points at is replaced.
-    std::error_code error;
-    fs::path target = m_path;
-    if (fs::is_symlink(m_path, error)) {
-        const fs::path resolved = fs::weakly_canonical(m_path, error);
-        if (!error) {
-            target = resolved;
-        }
-    }
+    const fs::path target = writtenPath();
     std::string failure;
     if (!writeFile(target, failure)) {
         Diagnostics::log().error("Cannot save preferences to " + target.string() + ": " + failure);
@@ -254,7 +322,7 @@ bool JsonFilePreferences::writeFile(const fs::path& target, std::string& failure
 
     // In the same directory, so the rename below is atomic: readers see the old file or the new
     // one, never a part of either.
-    std::string temporary = (directory / ("." + target.filename().string() + ".tmp-XXXXXX"));
+    std::string temporary = (directory / (temporaryPrefix(target) + "XXXXXX"));
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         failure =

@@ -2,6 +2,7 @@
 
 #include "app/Platform/PreferencesStore.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -34,9 +35,16 @@ public:
 
     // How many names `preferences.json.damaged`, `.damaged.1`, ... are tried before giving up.
     static constexpr int maximumDamagedCopies = 100;
+    // A save's temporary file older than this when the store opens was left by a save that was
+    // cut short, and is removed. A save takes milliseconds from creating its temporary file to
+    // renaming it; a younger file may be another instance's save in progress.
+    static constexpr std::chrono::seconds staleTemporaryAge{60};
 
 private:
     void load();
+    void removeStaleTemporaries();
+    // The file a save replaces: the preferences file, or the one its symbolic link points at.
+    std::filesystem::path writtenPath() const;
     void setAside(const std::string& reason);
     void save();
     bool writeFile(const std::filesystem::path& target, std::string& failure);

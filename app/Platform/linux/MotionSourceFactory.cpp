@@ -1,6 +1,7 @@
 #include "app/Platform/linux/MotionSourceFactory.h"
 
 #include "app/Platform/Diagnostics.h"
+#include "app/Platform/linux/BoundedFile.h"
 #include "app/Platform/linux/NoMotionSource.h"
 #include "app/Platform/linux/ReplayMotionSource.h"
 #include "app/Platform/linux/UdpMotionSource.h"
@@ -10,9 +11,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace hovrin {
 
@@ -30,24 +28,28 @@ std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-std::optional<std::string> readFile(const std::string& path, std::string& problem) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        problem = "it is a directory";
+// A trace at 1000 samples a second, the fastest trackers send, takes about 45 bytes a sample:
+// 64 MB holds over twenty minutes of it, hours at the usual rates. Anything larger is not a
+// recording, and its samples alone would take several times its size in memory.
+constexpr std::size_t traceSizeLimit = 64 * 1024 * 1024;
+
+// Regular files only: a device (/dev/zero) never ends and a FIFO blocks until a writer comes.
+// BoundedFile opens without blocking and looks at the file before reading a byte.
+std::optional<std::string> readTrace(const std::string& path, std::string& problem) {
+    BoundedFile file = BoundedFile::read(path, traceSizeLimit);
+    if (file.error == EINVAL) {
+        problem = "it is not a regular file";
         return std::nullopt;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        problem = std::strerror(errno);
+    if (!file.ok()) {
+        problem = std::strerror(file.error);
         return std::nullopt;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        problem = "read error";
+    if (file.truncated) {
+        problem = "it is larger than " + std::to_string(traceSizeLimit / (1024 * 1024)) + " MB";
         return std::nullopt;
     }
-    return std::move(contents).str();
+    return std::move(file.text);
 }
 
 std::unique_ptr<HeadphoneMotionManager> none(std::string_view why) {
@@ -112,7 +114,7 @@ std::unique_ptr<HeadphoneMotionManager> makeMotionSource(MainLoop& loop, std::st
     }
     case MotionSourceChoice::Kind::replay: {
         std::string problem;
-        const auto text = readFile(choice.path, problem);
+        const auto text = readTrace(choice.path, problem);
         if (!text) {
             return none("cannot read the trace " + inQuotes(choice.path) + ": " + problem);
         }

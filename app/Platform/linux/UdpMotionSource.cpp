@@ -1,6 +1,7 @@
 #include "app/Platform/linux/UdpMotionSource.h"
 
 #include "app/Platform/Diagnostics.h"
+#include "core/HeadMotionLimits.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -18,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace hovrin {
 
@@ -29,6 +31,9 @@ constexpr int pollTimeoutMs = 1000;
 constexpr int datagramsPerWake = 256;
 // Due times are sums of doubles; a check that fires a hair early must not wait another round.
 constexpr double silenceSlack = 1e-6;
+// A flood usually leaves the main thread keeping up now and then; it counts as over, for the
+// log, once nothing was skipped for this long.
+constexpr double caughtUpAfter = 1.0;
 
 double readLittleEndianDouble(const unsigned char* bytes) {
     std::uint64_t bits = 0;
@@ -73,6 +78,25 @@ struct UdpMotionSource::Shared {
     MainLoop& loop;
     std::atomic<bool> stopping{false};
     std::atomic<std::uint64_t> dropped{0};
+    std::atomic<std::uint64_t> skipped{0};
+
+    // Samples waiting for the main thread, oldest first, in a ring; one delivery at a time is
+    // posted for all of them.
+    struct Pending {
+        std::uint64_t generation;
+        DeviceMotion motion;
+    };
+    std::mutex pendingMutex;
+    std::array<Pending, maxPendingSamples> pending{};
+    std::size_t pendingStart = 0;
+    std::size_t pendingCount = 0;
+    bool deliveryPosted = false;
+    std::uint64_t skippedSinceDelivery = 0;
+    // Main thread only: the batch being delivered, and the stretch of skipping being reported.
+    std::vector<Pending> batch;
+    std::uint64_t skippedWhileBehind = 0;
+    double lastSkipAt = 0;
+    bool behind = false;
     // Seconds the reader lets datagrams gather in the socket after handing some over; only
     // with the kernel's arrival times, which keep the held samples apart.
     std::atomic<double> latency{0};
@@ -98,6 +122,7 @@ UdpMotionSource::UdpMotionSource(MainLoop& loop, std::uint16_t port)
     : m_shared(std::make_shared<Shared>(loop)), m_port(port) {
     const auto fail = [&](const char* step) {
         const int error = errno;
+        m_listenErrno = error;
         m_listenError =
             "Cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + errnoText(error);
         Diagnostics::log().error(*m_listenError + " (" + step + ")");
@@ -166,6 +191,10 @@ std::uint64_t UdpMotionSource::droppedDatagrams() const {
     return m_shared->dropped.load();
 }
 
+std::uint64_t UdpMotionSource::skippedSamples() const {
+    return m_shared->skipped.load();
+}
+
 void UdpMotionSource::setDelegate(HeadphoneMotionManagerDelegate* delegate) {
     std::lock_guard lock(m_shared->connectionMutex);
     m_shared->delegate = delegate;
@@ -179,12 +208,13 @@ void UdpMotionSource::startDeviceMotionUpdates(Handler handler) {
     }
     if (m_listenError) {
         m_shared->loop.post([weak = std::weak_ptr<Shared>(m_shared),
-                             generation = m_shared->generation.load(), error = *m_listenError] {
+                             generation = m_shared->generation.load(),
+                             error = MotionError{*m_listenError, "errno", m_listenErrno}] {
             const auto shared = weak.lock();
             if (shared && shared->alive && shared->active && shared->generation == generation &&
                 shared->handler) {
                 Handler copy = shared->handler;
-                copy(std::nullopt, MotionError{error});
+                copy(std::nullopt, error);
             }
         });
     }
@@ -220,6 +250,9 @@ std::optional<Attitude> UdpMotionSource::decodeDatagram(const unsigned char* dat
         if (!std::isfinite(values[i])) {
             return std::nullopt;
         }
+    }
+    if (!HeadMotionLimits::isPossibleAttitudeDegrees(values[3], values[4], values[5])) {
+        return std::nullopt;
     }
     // values[0..2] are the head's position, which a head pointer has no use for.
     //
@@ -326,15 +359,78 @@ void UdpMotionSource::receive(Shared& shared, const std::shared_ptr<Shared>& own
             });
         }
         if (deliver) {
-            shared.loop.post([weak, generation, motion = DeviceMotion{now, *attitude}] {
-                const auto locked = weak.lock();
-                if (locked && locked->alive && locked->active && locked->generation == generation &&
-                    locked->handler) {
-                    Handler copy = locked->handler;
-                    copy(motion, std::nullopt);
-                }
-            });
+            queueSample(owner, generation, DeviceMotion{now, *attitude});
         }
+    }
+}
+
+void UdpMotionSource::queueSample(const std::shared_ptr<Shared>& shared, std::uint64_t generation,
+                                  const DeviceMotion& motion) {
+    bool post = false;
+    {
+        std::lock_guard lock(shared->pendingMutex);
+        if (shared->pendingCount == maxPendingSamples) {
+            shared->pendingStart = (shared->pendingStart + 1) % maxPendingSamples;
+            --shared->pendingCount;
+            ++shared->skipped;
+            ++shared->skippedSinceDelivery;
+        }
+        shared->pending[(shared->pendingStart + shared->pendingCount) % maxPendingSamples] = {
+            generation, motion};
+        ++shared->pendingCount;
+        post = !shared->deliveryPosted;
+        shared->deliveryPosted = true;
+    }
+    if (post) {
+        shared->loop.post([weak = std::weak_ptr<Shared>(shared)] {
+            if (const auto locked = weak.lock()) {
+                deliverPending(*locked);
+            }
+        });
+    }
+}
+
+void UdpMotionSource::deliverPending(Shared& shared) {
+    std::vector<Shared::Pending> batch = std::move(shared.batch);
+    batch.clear();
+    std::uint64_t skipped = 0;
+    {
+        std::lock_guard lock(shared.pendingMutex);
+        for (std::size_t i = 0; i < shared.pendingCount; ++i) {
+            batch.push_back(shared.pending[(shared.pendingStart + i) % maxPendingSamples]);
+        }
+        shared.pendingStart = 0;
+        shared.pendingCount = 0;
+        shared.deliveryPosted = false;
+        skipped = std::exchange(shared.skippedSinceDelivery, 0);
+    }
+    reportSkipping(shared, skipped);
+
+    for (const Shared::Pending& p : batch) {
+        // A stop or a new start from inside the handler ends the batch's delivery.
+        if (shared.alive && shared.active && shared.generation == p.generation && shared.handler) {
+            Handler copy = shared.handler;
+            copy(p.motion, std::nullopt);
+        }
+    }
+    shared.batch = std::move(batch);
+}
+
+void UdpMotionSource::reportSkipping(Shared& shared, std::uint64_t skipped) {
+    const double now = shared.loop.now();
+    if (skipped > 0) {
+        if (!shared.behind) {
+            Diagnostics::log().notice("UDP motion: samples come faster than they are handled; "
+                                      "only the newest are kept");
+        }
+        shared.behind = true;
+        shared.lastSkipAt = now;
+        shared.skippedWhileBehind += skipped;
+    } else if (shared.behind && now - shared.lastSkipAt >= caughtUpAfter) {
+        Diagnostics::log().notice("UDP motion: caught up after skipping " +
+                                  std::to_string(shared.skippedWhileBehind) + " samples");
+        shared.behind = false;
+        shared.skippedWhileBehind = 0;
     }
 }
 

@@ -34,8 +34,8 @@ public:
     // to it, as with the real manager.
     void deliver(std::optional<DeviceMotion> motion, std::optional<MotionError> error);
     void deliverMotion(const DeviceMotion& motion) { deliver(motion, std::nullopt); }
-    void deliverError(std::string description) {
-        deliver(std::nullopt, MotionError{std::move(description)});
+    void deliverError(std::string description, std::string domain = "sim", long long code = 0) {
+        deliver(std::nullopt, MotionError{std::move(description), std::move(domain), code});
     }
 
     // Any thread.

@@ -279,12 +279,14 @@ TEST(DiagnosticsReport, SamplesAgeAndAMotionErrorAddToTheReport) {
     rows = rig->diagnostics().rows();
     EXPECT_FALSE(rows[9].ok) << "three seconds is too old";
 
-    rig.motion->deliverError("Bluetooth link lost (100% gone)");
+    rig.motion->deliverError("Bluetooth link lost (100% gone)", "errno", 98);
     rig.loop.runPending();
     rig.seconds(1);
     rows = rig->diagnostics().rows();
     ASSERT_EQ(rows.size(), 15u);
     EXPECT_EQ(rows[14].label, "Last motion error");
+    // The description, then the error's domain and code.
+    EXPECT_EQ(rows[14].value, "Bluetooth link lost (100% gone) (errno 98)");
     EXPECT_FALSE(rows[14].ok);
     EXPECT_EQ(splitLines(rig->diagnostics().text()).back(), "Last motion error: " + rows[14].value);
 }

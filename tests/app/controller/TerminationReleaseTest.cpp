@@ -1,9 +1,10 @@
 // The real binary under a private Xvfb: a drag picked up with Control+Alt+D is dropped when the
-// process is told to end with SIGTERM or SIGINT, so the X server is never left with the button
-// down.
+// process is told to end by a signal (SIGTERM, SIGINT, SIGHUP, SIGUSR1), so the X server is never
+// left with the button down; SIGPIPE ends nothing.
 
 #include "XvfbServer.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -91,8 +92,17 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        // Every signal at its default, as for a program started from a desktop, whatever ran
+        // the test (nohup ignores SIGHUP, a script's background job SIGINT).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t all;
+        sigfillset(&all);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         m_spawnError =
-            posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+            posix_spawn(&m_pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
 
@@ -172,31 +182,35 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    // Starts the application and picks up a drag with Control+Alt+D.
+    void startDragging(RunningApp& app) {
+        XTestFakeMotionEvent(m_display, -1, 10, 10, CurrentTime);
+        XSync(m_display, False);
+        ASSERT_TRUE(app.started());
+        // Ready once the recentring hot key answers: it is harmless to press again and again.
+        const bool ready = waitFor(
+            [&] {
+                pressHotKey(XK_c);
+                std::this_thread::sleep_for(100ms);
+                return pointer() == std::pair{800, 450};
+            },
+            15s);
+        ASSERT_TRUE(ready) << "the recentring hot key never moved the pointer\n" << log();
+
+        pressHotKey(XK_d);
+        ASSERT_TRUE(waitFor([&] { return (buttons() & Button1Mask) != 0; }, 5s))
+            << "the drag hot key did not press the button\n"
+            << log();
+    }
+
     std::unique_ptr<XvfbServer> m_server;
     Display* m_display = nullptr;
     std::string m_directory;
 };
 
 TEST_P(TerminationRelease, DropsAHeldDrag) {
-    XTestFakeMotionEvent(m_display, -1, 10, 10, CurrentTime);
-    XSync(m_display, False);
-
     RunningApp app(m_server->displayName(), m_directory + "/hovrin.log");
-    ASSERT_TRUE(app.started());
-    // Ready once the recentring hot key answers: it is harmless to press again and again.
-    const bool ready = waitFor(
-        [&] {
-            pressHotKey(XK_c);
-            std::this_thread::sleep_for(100ms);
-            return pointer() == std::pair{800, 450};
-        },
-        15s);
-    ASSERT_TRUE(ready) << "the recentring hot key never moved the pointer\n" << log();
-
-    pressHotKey(XK_d);
-    ASSERT_TRUE(waitFor([&] { return (buttons() & Button1Mask) != 0; }, 5s))
-        << "the drag hot key did not press the button\n"
-        << log();
+    ASSERT_NO_FATAL_FAILURE(startDragging(app));
 
     app.signal(GetParam());
     const auto status = app.waitForExit(10s);
@@ -205,10 +219,32 @@ TEST_P(TerminationRelease, DropsAHeldDrag) {
     EXPECT_EQ(buttons() & Button1Mask, 0u) << "the left button was left down\n" << log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminationRelease, testing::Values(SIGTERM, SIGINT),
+// SIGHUP comes when the terminal that started the application closes; SIGUSR1 and the others
+// end a program that does not handle them, so they quit like SIGTERM.
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationRelease,
+                         testing::Values(SIGTERM, SIGINT, SIGHUP, SIGUSR1),
                          [](const testing::TestParamInfo<int>& signal) {
-                             return std::string(signal.param == SIGTERM ? "sigterm" : "sigint");
+                             std::string name = "sig" + std::string(sigabbrev_np(signal.param));
+                             for (char& c : name) {
+                                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                             }
+                             return name;
                          });
+
+// A write to a closed pipe must not end the application, nor drop the drag.
+TEST_F(TerminationRelease, ABrokenPipeSignalIsIgnored) {
+    RunningApp app(m_server->displayName(), m_directory + "/hovrin.log");
+    ASSERT_NO_FATAL_FAILURE(startDragging(app));
+
+    app.signal(SIGPIPE);
+    EXPECT_FALSE(app.waitForExit(1s)) << "SIGPIPE ended the application\n" << log();
+    EXPECT_NE(buttons() & Button1Mask, 0u) << "the drag was dropped\n" << log();
+
+    app.signal(SIGTERM);
+    const auto status = app.waitForExit(10s);
+    ASSERT_TRUE(status) << "did not end within 10 s\n" << log();
+    EXPECT_EQ(buttons() & Button1Mask, 0u) << log();
+}
 
 } // namespace
 } // namespace hovrin::test

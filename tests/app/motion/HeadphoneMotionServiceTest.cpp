@@ -72,7 +72,8 @@ TEST_F(HeadphoneMotionServiceTest, AnErrorGivesOneErrorLineOneOnErrorAndNoSample
     m_service->start();
     m_log->clear();
     // The system may send a motion value along with the error; it must not become a sample.
-    m_manager->deliver(DeviceMotion{1.0, {0.1, 0.2, 0.3}}, MotionError{"Motion access denied"});
+    m_manager->deliver(DeviceMotion{1.0, {0.1, 0.2, 0.3}},
+                       MotionError{"Motion access denied", "sim", 1});
     m_loop.runPending();
 
     EXPECT_TRUE(m_samples.empty());
@@ -144,12 +145,12 @@ TEST_F(HeadphoneMotionServiceTest, StartLineShowsAvailabilityAndAuthorization) {
         const char* line;
     };
     const Case cases[] = {
-        {true, 0, "Starting headphone motion (available: 1, auth: not asked yet)"},
-        {false, 1, "Starting headphone motion (available: 0, auth: restricted)"},
-        {true, 2, "Starting headphone motion (available: 1, auth: denied)"},
-        {true, 3, "Starting headphone motion (available: 1, auth: allowed)"},
-        {true, 4, "Starting headphone motion (available: 1, auth: unknown)"},
-        {false, -1, "Starting headphone motion (available: 0, auth: unknown)"},
+        {true, 0, "Starting headphone motion (available: true, auth: not asked yet)"},
+        {false, 1, "Starting headphone motion (available: false, auth: restricted)"},
+        {true, 2, "Starting headphone motion (available: true, auth: denied)"},
+        {true, 3, "Starting headphone motion (available: true, auth: allowed)"},
+        {true, 4, "Starting headphone motion (available: true, auth: unknown)"},
+        {false, -1, "Starting headphone motion (available: false, auth: unknown)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -2,9 +2,12 @@
 
 #include "app/Platform/Diagnostics.h"
 #include "app/Platform/sim/CapturingLogSink.h"
+#include "core/JsonNesting.h"
 #include "support/ScratchDirectory.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -120,12 +123,27 @@ TEST_F(JsonFilePreferencesTest, ReplacementIsAtomicAndAnInterruptedWriteLeavesTh
     EXPECT_EQ(listing(), std::vector<std::string>{"preferences.json"});
 }
 
+// An object whose member "a" holds `depth` arrays, one inside the other: `depth` + 1 deep.
+std::string nestedMember(std::size_t depth) {
+    return "{\"a\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
 TEST_F(JsonFilePreferencesTest, DamagedFileIsKeptAsideAndReadingStartsEmpty) {
     const std::vector<std::string> damagedContents = {
-        "{\"a\": 1", "", "garbage", "[1, 2]", "\"text\"", "null", "42", "{\"a\": 1} trailing",
+        "{\"a\": 1",
+        "",
+        "garbage",
+        "[1, 2]",
+        "\"text\"",
+        "null",
+        "42",
+        "{\"a\": 1} trailing",
+        // Valid JSON, but writing it back would overflow the stack.
+        nestedMember(maximumJsonDepth),
+        nestedMember(100000),
     };
     for (const auto& content : damagedContents) {
-        SCOPED_TRACE("content: " + content);
+        SCOPED_TRACE("content: " + content.substr(0, 40));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         writeText(m_file, content);
@@ -146,6 +164,108 @@ TEST_F(JsonFilePreferencesTest, DamagedFileIsKeptAsideAndReadingStartsEmpty) {
         EXPECT_EQ(json::parse(readText(m_file)), (json{{"a", 5}}));
         EXPECT_EQ(readText(m_dir / "preferences.json.damaged"), content);
     }
+}
+
+TEST_F(JsonFilePreferencesTest, NestingUpToTheLimitIsKeptAndDeeperValuesAreNotStored) {
+    fs::create_directories(m_dir);
+    const std::string deepest = nestedMember(maximumJsonDepth - 1);
+    writeText(m_file, deepest);
+    JsonFilePreferences store(m_file);
+    ASSERT_TRUE(store.value("a").has_value());
+    store.setValue("b", 1);
+    EXPECT_EQ(json::parse(readText(m_file))["a"], json::parse(deepest)["a"]);
+
+    // Built by moving, never copying: a copy of a deep value is itself a deep recursion.
+    const auto nested = [](std::size_t depth) {
+        json value = json::array();
+        for (std::size_t i = 1; i < depth; ++i) {
+            json outer = json::array();
+            outer.push_back(std::move(value));
+            value = std::move(outer);
+        }
+        return value;
+    };
+    store.setValue("atTheLimit", nested(maximumJsonDepth - 1));
+    EXPECT_TRUE(store.value("atTheLimit").has_value());
+    for (const std::size_t depth : {maximumJsonDepth, std::size_t{100000}}) {
+        SCOPED_TRACE(depth);
+        m_log->clear();
+        const std::string before = readText(m_file);
+        store.setValue("tooDeep", nested(depth));
+        EXPECT_EQ(store.value("tooDeep"), std::nullopt);
+        EXPECT_EQ(readText(m_file), before);
+        EXPECT_TRUE(m_log->contains("Not saving the preference tooDeep"));
+    }
+    JsonFilePreferences again(m_file);
+    EXPECT_TRUE(again.persists());
+    EXPECT_TRUE(again.value("atTheLimit").has_value());
+    EXPECT_EQ(listing(), std::vector<std::string>{"preferences.json"});
+}
+
+TEST_F(JsonFilePreferencesTest, OpeningRemovesOnlyItsOwnStaleTemporaryFiles) {
+    fs::create_directories(m_dir);
+    writeText(m_file, R"({"a": 1})");
+    const fs::path outside = m_scratch.path() / "elsewhere.json";
+    writeText(outside, "keep");
+    const auto age = [](const fs::path& path, std::chrono::seconds by) {
+        const auto when = std::chrono::system_clock::now() - by;
+        const timespec times[2] = {
+            {std::chrono::system_clock::to_time_t(when), 0},
+            {std::chrono::system_clock::to_time_t(when), 0},
+        };
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+    };
+    const auto old = JsonFilePreferences::staleTemporaryAge + std::chrono::seconds(5);
+    struct Case {
+        const char* name;
+        bool removed;
+        void (*make)(const fs::path& path);
+    };
+    const auto file = [](const fs::path& path) { writeText(path, "left by a kill"); };
+    const Case cases[] = {
+        {".preferences.json.tmp-aZ09xy", true, file},
+        {".preferences.json.tmp-QWERTY", true, file},
+        // Not names a save of ours makes.
+        {".preferences.json.tmp-aZ09x", false, file},
+        {".preferences.json.tmp-aZ09xyz", false, file},
+        {".preferences.json.tmp-aZ09x!", false, file},
+        {"preferences.json.tmp-aZ09xy", false, file},
+        {".settings.json.tmp-aZ09xy", false, file},
+        {".preferences.json.damaged", false, file},
+        // Not plain files.
+        {".preferences.json.tmp-dir123", false,
+         [](const fs::path& path) { fs::create_directory(path); }},
+        {".preferences.json.tmp-link12", false,
+         [](const fs::path& path) {
+             fs::create_symlink(path.parent_path().parent_path().parent_path() / "elsewhere.json",
+                                path);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.make(m_dir / c.name);
+        age(m_dir / c.name, old);
+    }
+    // Young enough to be another instance's save in progress.
+    writeText(m_dir / ".preferences.json.tmp-young1", "being written");
+    // Another user's, in a shared directory; only root can make one.
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        writeText(m_dir / ".preferences.json.tmp-other1", "theirs");
+        ASSERT_EQ(::chown((m_dir / ".preferences.json.tmp-other1").c_str(), 12345, 12345), 0);
+        age(m_dir / ".preferences.json.tmp-other1", old);
+    }
+
+    JsonFilePreferences store(m_file);
+    EXPECT_EQ(store.integer("a"), 1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::symlink_status(m_dir / c.name).type() == fs::file_type::not_found, c.removed)
+            << c.name;
+    }
+    EXPECT_TRUE(fs::exists(m_dir / ".preferences.json.tmp-young1"));
+    EXPECT_EQ(fs::exists(m_dir / ".preferences.json.tmp-other1"), asRoot);
+    EXPECT_EQ(readText(outside), "keep");
+    EXPECT_EQ(m_log->count("cut short"), 2u);
+    EXPECT_EQ(readText(m_file), R"({"a": 1})") << "opening alone writes nothing";
 }
 
 TEST_F(JsonFilePreferencesTest, LaterDamagedFilesGetNewNamesAndNeverOverwriteEarlierOnes) {

@@ -10,9 +10,11 @@
 
 #include <arpa/inet.h>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hovrin {
@@ -94,6 +96,12 @@ TEST_F(MotionSourceFactoryTest, UnusableValuesGiveNoneWithALogLine) {
     const auto backwards = dir.write("back.csv", "timestamp,yaw,pitch,roll\n2,0,0,0\n1,0,0,0\n");
     const auto binary = dir.write("noise.bin", std::string("\x00\x01\xff\x7f", 4));
     const std::string missing = (dir.path() / "missing.csv").string();
+    // Neither may be read: a FIFO without a writer blocks, /dev/zero never ends.
+    const std::string fifo = (dir.path() / "fifo.csv").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // One byte past the limit, sparse, so it costs no disk.
+    const auto huge = dir.write("huge.csv", "timestamp,yaw,pitch,roll\n");
+    std::filesystem::resize_file(huge, 64 * 1024 * 1024 + 1);
     struct Case {
         std::string value;
         std::string logPart;
@@ -104,7 +112,10 @@ TEST_F(MotionSourceFactoryTest, UnusableValuesGiveNoneWithALogLine) {
         {"udp:70000", "outside 1 to 65535"},
         {"replay:", "needs a trace file path"},
         {"replay:" + missing, missing + "\": No such file or directory"},
-        {"replay:" + dir.path().string(), "directory"},
+        {"replay:" + dir.path().string(), "not a regular file"},
+        {"replay:" + fifo, "not a regular file"},
+        {"replay:/dev/zero", "\"/dev/zero\": it is not a regular file"},
+        {"replay:" + huge.string(), "larger than 64 MB"},
         {"replay:" + malformed.string(), "line 2"},
         {"replay:" + headerOnly.string(), "no samples"},
         // A replay keeps the trace's pace, so it refuses what the trace tool accepts.
@@ -119,6 +130,7 @@ TEST_F(MotionSourceFactoryTest, UnusableValuesGiveNoneWithALogLine) {
         EXPECT_NE(dynamic_cast<NoMotionSource*>(source.get()), nullptr);
         EXPECT_TRUE(errorLogged(c.logPart)) << (m_log->lines().empty() ? "" : m_log->lines()[0]);
         EXPECT_TRUE(errorLogged("head motion is off"));
+        EXPECT_EQ(m_log->entries().size(), 1u) << "one line says why";
     }
 }
 

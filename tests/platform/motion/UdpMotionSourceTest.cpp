@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -192,7 +193,9 @@ TEST_F(UdpMotionSourceTest, MalformedDatagramsAreDroppedAndCounted) {
         encodePose({0, 0, 0, nan, 0, 0}),
         encodePose({0, 0, 0, 0, inf, 0}),
         encodePose({0, 0, 0, 0, 0, -inf}),
-        encodePose({nan, 0, 0, 0, 0, 0}), // a bad position is as suspect as a bad angle
+        encodePose({nan, 0, 0, 0, 0, 0}),  // a bad position is as suspect as a bad angle
+        encodePose({0, 0, 0, 0, 1e30, 0}), // angles no head can take
+        encodePose({0, 0, 0, 1e15, 0, 0}),
     };
     for (const auto& datagram : bad) {
         m_sender.sendTo(m_source->port(), datagram);
@@ -221,6 +224,65 @@ TEST(UdpMotionSourceDecode, AcceptsExactlyFortyEightFiniteBytes) {
                 << "slot " << slot << " value " << bad;
         }
     }
+}
+
+// Yaw and roll within a turn either way (signed or as a heading), pitch within half a turn.
+TEST(UdpMotionSourceDecode, AnglesNoHeadCanTakeAreMalformed) {
+    struct Case {
+        double yaw, pitch, roll;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {180, 90, -180, true},   {359, 0, 0, true},       {-360, 180, 360, true},
+        {0, -180, -360, true},   {0, 1e30, 0, false},     {1e15, 0, 0, false},
+        {0, 0, -1e15, false},    {360.001, 0, 0, false},  {0, 180.001, 0, false},
+        {0, -180.001, 0, false}, {0, 0, -360.001, false},
+    };
+    for (const Case& c : cases) {
+        const auto bytes = encodePose({0, 0, 0, c.yaw, c.pitch, c.roll});
+        EXPECT_EQ(bool(UdpMotionSource::decodeDatagram(bytes.data(), bytes.size())), c.accepted)
+            << c.yaw << ", " << c.pitch << ", " << c.roll;
+    }
+}
+
+// While the main loop does not run, only the newest samples wait for it, under one posted
+// delivery; the rest are counted as skipped, and the log says so once, and once more when the
+// stream has been handled in time for a second.
+TEST_F(UdpMotionSourceTest, AMainLoopThatFallsBehindGetsOnlyTheNewestSamples) {
+    startCollecting();
+    const std::vector<unsigned char> marker(1, 0); // malformed: counted when read
+    constexpr int batches = 6, perBatch = 100;
+    for (int b = 0; b < batches; ++b) {
+        for (int i = 0; i < perBatch; ++i) {
+            send({0, 0, 0, double(b * perBatch + i) / 10, 0, 0});
+        }
+        // Loopback keeps the order: once the marker is counted the batch has been read.
+        m_sender.sendTo(m_source->port(), marker);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (m_source->droppedDatagrams() < std::uint64_t(b + 1) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(m_source->droppedDatagrams(), std::uint64_t(b + 1)) << "batch " << b;
+    }
+    constexpr std::size_t sent = batches * perBatch;
+    constexpr std::size_t kept = UdpMotionSource::maxPendingSamples;
+    EXPECT_EQ(m_source->skippedSamples(), sent - kept);
+    EXPECT_EQ(m_loop.pendingCount(), 2u) << "the silence check and one delivery";
+
+    m_loop.runPending();
+    ASSERT_EQ(m_motions.size(), kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        ASSERT_DOUBLE_EQ(m_motions[i].attitude.yaw, -double(sent - kept + i) / 10 * degree) << i;
+    }
+    EXPECT_TRUE(m_log->contains(
+        "UDP motion: samples come faster than they are handled; only the newest are kept"));
+
+    m_loop.advance(1.0);
+    sendAndWait({0, 0, 0, 1, 1, 1});
+    EXPECT_TRUE(m_log->contains("UDP motion: caught up after skipping " +
+                                std::to_string(sent - kept) + " samples"));
+    EXPECT_EQ(m_source->skippedSamples(), sent - kept);
 }
 
 TEST_F(UdpMotionSourceTest, NoSamplesReachTheHandlerUnlessUpdatesRun) {
@@ -318,16 +380,20 @@ TEST(UdpMotionSourceBind, APortInUseIsLoggedAndReportedWhenUpdatesStart) {
     EXPECT_EQ(*source.listenError(), expected);
     EXPECT_TRUE(log->contains(expected));
 
-    std::vector<std::string> errors;
+    std::vector<MotionError> errors;
     source.startDeviceMotionUpdates(
         [&](const std::optional<DeviceMotion>&, const std::optional<MotionError>& error) {
             if (error) {
-                errors.push_back(error->description);
+                errors.push_back(*error);
             }
         });
     EXPECT_TRUE(errors.empty()) << "reported before the main loop ran";
     loop.runPending();
-    EXPECT_EQ(errors, std::vector<std::string>{expected});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].description, expected);
+    // The errno of the failed bind, so the diagnostics tell it from other listen failures.
+    EXPECT_EQ(errors[0].domain, "errno");
+    EXPECT_EQ(errors[0].code, EADDRINUSE);
     Diagnostics::setSink(previous);
 }
 
@@ -343,7 +409,7 @@ TEST(UdpMotionSourceService, DatagramsReachTheControllerThroughTheService) {
     service.onSample = [&](const MotionSample& sample) { samples.push_back(sample); };
     service.onConnectionChange = [&](bool connected) { connections.push_back(connected); };
     service.start();
-    EXPECT_TRUE(log->contains("Starting headphone motion (available: 1, auth: allowed)"));
+    EXPECT_TRUE(log->contains("Starting headphone motion (available: true, auth: allowed)"));
 
     LoopbackSocket sender;
     sender.sendTo(port, encodePose({0, 0, 0, -30, 0, 0}));
