@@ -1,6 +1,6 @@
 #include "core/ReleaseInfo.h"
 
-#include "core/detail/JsonNesting.h"
+#include "core/JsonNesting.h"
 #include "core/detail/UrlText.h"
 
 #include <limits>
@@ -11,9 +11,6 @@ namespace hovrin {
 namespace {
 
 using nlohmann::json;
-
-// A release record nests four levels (record, assets, asset, uploader); far deeper is hostile.
-constexpr std::size_t maxNesting = 32;
 
 std::optional<std::string> urlMember(const json& object, std::string_view key) {
     const auto it = object.find(key);
@@ -125,7 +122,9 @@ std::optional<AppVersion> ReleaseInfo::version() const {
 }
 
 ReleaseInfo::DecodeResult ReleaseInfo::decode(std::string_view text) {
-    if (!detail::jsonNestingWithin(text, maxNesting)) {
+    // A release record nests four levels (record, assets, asset, uploader); far deeper is
+    // hostile, and is refused before anything is built.
+    if (!jsonTextNestsWithin(text)) {
         return DecodeError{"The release record nests too deeply."};
     }
     const json record = json::parse(text, nullptr, false);

@@ -2,7 +2,7 @@
 
 #include "app/Platform/linux/BoundedFile.h"
 #include "core/UpdateSignature.h"
-#include "core/detail/JsonNesting.h"
+#include "core/JsonNesting.h"
 
 #include <array>
 #include <cerrno>
@@ -112,7 +112,7 @@ std::string canonical(const json& files) {
 std::optional<json> readManifest(const fs::path& folder) {
     const auto file = BoundedFile::read(folder / BundleSignature::manifestName,
                                         BundleSignature::maxManifestBytes);
-    if (!file.ok() || file.truncated || !detail::jsonNestingWithin(file.text, 4)) {
+    if (!file.ok() || file.truncated || !jsonTextNestsWithin(file.text, 4)) {
         return std::nullopt;
     }
     json manifest = json::parse(file.text, nullptr, false);
