@@ -9,6 +9,7 @@
 #include <QAccessibleActionInterface>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace hovrin::test {
@@ -41,8 +42,8 @@ protected:
             o.openURL = [this](const std::string& url) { opened.push_back(url); };
             o.releasesPage = "https://x.org/releases/latest";
             auto made = std::make_unique<UpdateController>(
-                updateLoop, preferences, std::make_unique<Forward>(source),
-                std::make_unique<ForwardInstall>(installer), o);
+                updateLoop, preferences, std::make_unique<ForwardingSource>(source),
+                std::make_unique<ForwardingInstallation>(installer), o);
             updates = made.get();
             return made;
         };
@@ -134,30 +135,6 @@ protected:
         return lines;
     }
 
-    struct Forward : ReleaseSource {
-        explicit Forward(std::shared_ptr<ScriptedSource> to) : s(std::move(to)) {}
-        bool hasReleaseSource() const override { return s->hasReleaseSource(); }
-        bool isTestRelease() const override { return s->isTestRelease(); }
-        std::string currentVersion() const override { return s->currentVersion(); }
-        void fetchLatestRelease(std::function<void(Result)> done) override {
-            s->fetchLatestRelease(std::move(done));
-        }
-        std::shared_ptr<ScriptedSource> s;
-    };
-    struct ForwardInstall : UpdateInstallation {
-        explicit ForwardInstall(std::shared_ptr<ScriptedInstallation> to) : i(std::move(to)) {}
-        bool canReplaceSelf() const override { return i->canReplaceSelf(); }
-        bool isAdHocSigned() const override { return i->isAdHocSigned(); }
-        void install(const AvailableUpdate& u, std::function<void(const std::string&)> p,
-                     std::function<void(Result)> d) override {
-            i->install(u, std::move(p), std::move(d));
-        }
-        void relaunch(const std::filesystem::path& l, const std::string& v) override {
-            i->relaunch(l, v);
-        }
-        std::shared_ptr<ScriptedInstallation> i;
-    };
-
     ManualMainLoop updateLoop;
     MemoryPreferences preferences;
     std::shared_ptr<ScriptedSource> source = std::make_shared<ScriptedSource>(updateLoop);
@@ -228,6 +205,10 @@ TEST_F(UpdateWindowTest, InstallPhasesFailureAndRetry) {
     for (const char* disabled : {"skipButton", "laterButton", "installButton"}) {
         EXPECT_FALSE(enabled(disabled)) << disabled;
     }
+    // Return is the install button's key, but not while it is disabled.
+    QTest::keyClick(window(), Qt::Key_Return);
+    spin(30);
+    EXPECT_EQ(installer->installs.size(), 1u);
     installer->step("Verifying…");
     spin(30);
     EXPECT_EQ(text("progressText"), "Verifying…");

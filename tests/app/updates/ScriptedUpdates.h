@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,32 @@ public:
 private:
     std::function<void(const std::string&)> m_progress;
     std::function<void(Result)> m_done;
+};
+
+// What the controller owns, handing every call on to a fake the test keeps.
+struct ForwardingSource : ReleaseSource {
+    explicit ForwardingSource(std::shared_ptr<ScriptedSource> to) : s(std::move(to)) {}
+    bool hasReleaseSource() const override { return s->hasReleaseSource(); }
+    bool isTestRelease() const override { return s->isTestRelease(); }
+    std::string currentVersion() const override { return s->currentVersion(); }
+    void fetchLatestRelease(std::function<void(Result)> done) override {
+        s->fetchLatestRelease(std::move(done));
+    }
+    std::shared_ptr<ScriptedSource> s;
+};
+
+struct ForwardingInstallation : UpdateInstallation {
+    explicit ForwardingInstallation(std::shared_ptr<ScriptedInstallation> to) : i(std::move(to)) {}
+    bool canReplaceSelf() const override { return i->canReplaceSelf(); }
+    bool isAdHocSigned() const override { return i->isAdHocSigned(); }
+    void install(const AvailableUpdate& update, std::function<void(const std::string&)> progress,
+                 std::function<void(Result)> done) override {
+        i->install(update, std::move(progress), std::move(done));
+    }
+    void relaunch(const std::filesystem::path& location, const std::string& version) override {
+        i->relaunch(location, version);
+    }
+    std::shared_ptr<ScriptedInstallation> i;
 };
 
 } // namespace hovrin::test

@@ -18,6 +18,8 @@ namespace {
 
 using test::ScriptedInstallation;
 using test::ScriptedSource;
+using Forward = test::ForwardingSource;
+using ForwardInstall = test::ForwardingInstallation;
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::system_clock;
@@ -70,31 +72,6 @@ protected:
             },
         });
     }
-
-    // The source and installer stay with the test; the controller owns forwarding wrappers.
-    struct Forward : ReleaseSource {
-        explicit Forward(std::shared_ptr<ScriptedSource> to) : s(std::move(to)) {}
-        bool hasReleaseSource() const override { return s->hasReleaseSource(); }
-        bool isTestRelease() const override { return s->isTestRelease(); }
-        std::string currentVersion() const override { return s->currentVersion(); }
-        void fetchLatestRelease(std::function<void(Result)> done) override {
-            s->fetchLatestRelease(std::move(done));
-        }
-        std::shared_ptr<ScriptedSource> s;
-    };
-    struct ForwardInstall : UpdateInstallation {
-        explicit ForwardInstall(std::shared_ptr<ScriptedInstallation> to) : i(std::move(to)) {}
-        bool canReplaceSelf() const override { return i->canReplaceSelf(); }
-        bool isAdHocSigned() const override { return i->isAdHocSigned(); }
-        void install(const AvailableUpdate& u, std::function<void(const std::string&)> p,
-                     std::function<void(Result)> d) override {
-            i->install(u, std::move(p), std::move(d));
-        }
-        void relaunch(const std::filesystem::path& l, const std::string& v) override {
-            i->relaunch(l, v);
-        }
-        std::shared_ptr<ScriptedInstallation> i;
-    };
 
     ManualMainLoop loop;
     MemoryPreferences preferences;

@@ -36,9 +36,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             body = json.dumps({
                 "tag_name": "v9.0.0",
                 "html_url": "https://127.0.0.1/echo",
-                "name": self.headers.get("User-Agent", ""),
+                "name": self.headers.get("User-Agent", "")
+                + (" with a cookie" if "Cookie" in self.headers else ""),
                 "body": self.headers.get("Accept", ""),
-                "has_cookie": "Cookie" in self.headers,
             }).encode()
             self.send_response(200)
             self.send_header("Set-Cookie", "session=1")
