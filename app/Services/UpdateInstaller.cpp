@@ -139,8 +139,16 @@ void UpdateInstaller::install(const AvailableUpdate& update,
                               std::function<void(const std::string&)> progress,
                               std::function<void(Result)> done) {
     auto run = std::make_shared<Run>(update);
-    run->progress = std::move(progress);
     auto self = std::weak_ptr<UpdateInstaller*>(m_self);
+    // Steps reach the controller from the loop too, whichever thread reports them.
+    run->progress = [&loop = m_loop, self,
+                     progress = std::move(progress)](const std::string& step) {
+        loop.post([self, progress, step] {
+            if (self.lock()) {
+                progress(step);
+            }
+        });
+    };
     // Every outcome reaches the controller from the loop, never from inside this call, and
     // the work folder goes with it.
     run->done = [&loop = m_loop, self, weakRun = std::weak_ptr<Run>(run),
@@ -228,9 +236,7 @@ void UpdateInstaller::fetch(const std::shared_ptr<Run>& run, const std::string& 
 void UpdateInstaller::verifyAndSwap(const std::shared_ptr<Run>& run) {
     const std::string identifier = m_options.identifier;
     const std::string publicKey = m_options.publicKey;
-    auto self = std::weak_ptr<UpdateInstaller*>(m_self);
-    MainLoop& loop = m_loop;
-    QThreadPool::globalInstance()->start([run, identifier, publicKey, self, &loop] {
+    QThreadPool::globalInstance()->start([run, identifier, publicKey] {
         const auto fail = [&](std::string_view message) { run->done(std::string(message)); };
         std::string error;
         const auto bytes = readArchive(run->work / run->archive.name, error);
@@ -270,11 +276,7 @@ void UpdateInstaller::verifyAndSwap(const std::shared_ptr<Run>& run) {
         if (BundleSignature::validate(app, publicKey) != BundleSignature::Check::valid) {
             return fail(Messages::invalidCodeSignature);
         }
-        loop.post([self, run] {
-            if (self.lock()) {
-                run->progress("Installing…");
-            }
-        });
+        run->progress("Installing…");
         // One step: the new folder takes the installed one's place and the old one lands in
         // the work folder, which goes away with the run. A failure leaves both as they were.
         if (::renameat2(AT_FDCWD, app.c_str(), AT_FDCWD, run->location.c_str(), RENAME_EXCHANGE) !=
