@@ -1,8 +1,8 @@
 #include "app/Services/BundleSignature.h"
 
 #include "app/Platform/linux/BoundedFile.h"
-#include "core/UpdateSignature.h"
 #include "core/JsonNesting.h"
+#include "core/UpdateSignature.h"
 
 #include <array>
 #include <cerrno>

@@ -13,9 +13,9 @@
 
 namespace hovrin {
 
-std::unique_ptr<UpdateController> makeUpdateController(
-    MainLoop& loop, PreferencesStore& preferences,
-    const std::shared_ptr<const ApplicationBundle>& bundle) {
+std::unique_ptr<UpdateController>
+makeUpdateController(MainLoop& loop, PreferencesStore& preferences,
+                     const std::shared_ptr<const ApplicationBundle>& bundle) {
     const auto feed = UpdateChecker::Feed::fromBuild();
     auto checker =
         std::make_unique<UpdateChecker>(feed, UpdateChecker::testReleaseFromEnvironment(), bundle);
