@@ -1,14 +1,16 @@
 // The running application's footprint, under a private Xvfb and session bus with a fresh
 // configuration directory (an onboarded user): the time from launch to the menu panel on
 // screen (the fallback window, as Xvfb has no tray), the CPU time used while tracking the demo
-// trace, the resident memory after a minute, and the CPU time used with tracking off, once with
-// the motion stream still running (a shake can resume tracking; the head only looks around)
+// trace, the CPU time used while tracking a UDP head tracker's 50 Hz datagrams (looking around,
+// then still), the resident memory after a minute, and the CPU time used with tracking off, once
+// with the motion stream still running (a shake can resume tracking; the head only looks around)
 // and once with no head tracker.
 //
 // CPU time is the sum over the process's threads of /proc/PID/task/*/schedstat, so threads
 // that end inside a window are missed; that leaves the estimate low by their share only.
 
 #include "AppUnderTest.h"
+#include "UdpHeadSender.h"
 #include "support/XTestKeys.h"
 
 #include <X11/Xlib.h>
@@ -24,6 +26,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,6 +43,8 @@ using hovrin::bench::Clock;
 using hovrin::bench::residentKilobytes;
 using hovrin::bench::seconds;
 namespace fs = std::filesystem;
+using hovrin::bench::HeadStream;
+using hovrin::bench::UdpHeadSender;
 
 // How long each phase lasts; --quick shortens them all for a smoke run.
 struct Phases {
@@ -147,6 +152,37 @@ int idle(const AppUnderTest& run, const char* name, const Phases& phases) {
     return 0;
 }
 
+// A head tracker sending 50 Hz datagrams, as OpenTrack does: first the head looks around
+// slowly, then it rests (a still head's datagrams still change by the sensor's noise).
+int trackUdpHead(const hovrin::test::XvfbServer& server, const hovrin::test::PrivateSessionBus& bus,
+                 const Phases& phases) {
+    constexpr double pi = 3.14159265358979323846;
+    const std::uint16_t port = UdpHeadSender::freePort();
+    AppUnderTest run(server, bus, "udp:" + std::to_string(port));
+    if (port == 0 || !run.app() || !run.waitForTracking(true)) {
+        std::cerr << "footprint: tracking a UDP head did not start " << run.error() << '\n';
+        return 1;
+    }
+    const pid_t pid = run.app()->pid();
+    {
+        HeadStream moving(port, 50, [](double t) {
+            return HeadStream::Pose{10 * std::sin(0.2 * 2 * pi * t),
+                                    4 * std::sin(0.13 * 2 * pi * t)};
+        });
+        std::this_thread::sleep_for(phases.settle);
+        report("CPU tracking 50 Hz UDP, head moving", cpuPercent(pid, phases.window),
+               "% of a core");
+    }
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0, 0.02);
+    HeadStream still(port, 50, [&](double) {
+        return HeadStream::Pose{10 + noise(random), noise(random)};
+    });
+    std::this_thread::sleep_for(phases.settle);
+    report("CPU tracking 50 Hz UDP, head still", cpuPercent(pid, phases.window), "% of a core");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +245,7 @@ int main(int argc, char** argv) {
         report("resident memory after tracking", rss ? std::optional(*rss / 1024.0) : std::nullopt,
                "MB");
     }
+    status |= trackUdpHead(*server, *bus, phases);
     // The demo trace has a shake, which would turn tracking back on; this one has no gesture.
     for (const std::string& source : {"replay:" + calm.string(), std::string("none")}) {
         AppUnderTest run(*server, *bus, source);

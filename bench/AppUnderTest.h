@@ -7,6 +7,7 @@
 #include "XvfbServer.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDirectory.h"
+#include "support/X11Windows.h"
 
 #include <X11/Xlib.h>
 #include <chrono>
@@ -24,8 +25,7 @@ double seconds(Clock::duration d);
 // VmRSS of the process, in kilobytes.
 std::optional<long> residentKilobytes(pid_t pid);
 
-// A viewable window under `window` titled `name`, if there is one.
-std::optional<Window> findViewableWindow(Display* display, Window window, const char* name);
+using test::findViewableWindow;
 
 class AppUnderTest {
 public:

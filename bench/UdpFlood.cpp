@@ -8,6 +8,7 @@
 // thread, so a ping's round trip bounds every stall of that thread from above while it runs.
 
 #include "AppUnderTest.h"
+#include "UdpHeadSender.h"
 #include "support/XTestKeys.h"
 
 #include <X11/Xatom.h>
@@ -47,21 +48,6 @@ struct Options {
     // A ping not answered by then ends the run: the application is frozen.
     std::chrono::milliseconds pingGiveUp = 30s;
 };
-
-std::uint16_t freeUdpPort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    std::uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
-}
 
 // Sends OpenTrack datagrams (x, y, z, yaw, pitch, roll as little-endian doubles) to the port.
 class Sender {
@@ -271,7 +257,7 @@ int main(int argc, char** argv) {
     const auto server = hovrin::test::XvfbServer::start(error);
     const auto bus = server ? hovrin::test::PrivateSessionBus::start(error) : nullptr;
     Display* display = bus ? XOpenDisplay(server->displayName().c_str()) : nullptr;
-    const std::uint16_t port = freeUdpPort();
+    const std::uint16_t port = hovrin::bench::UdpHeadSender::freePort();
     if (!display || port == 0) {
         std::cerr << "flood: " << (error.empty() ? "no display or UDP port" : error) << '\n';
         return 1;

@@ -1,9 +1,11 @@
-# The running application under a private Xvfb: its launch time, memory and CPU use, and how
-# it stands a flood of head-motion datagrams.
+# The running application under a private Xvfb: its launch time, memory and CPU use, how it
+# stands a flood of head-motion datagrams, and how long a head turn takes to reach the X server.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(HOVRIN_BENCH_X11 REQUIRED IMPORTED_TARGET x11 xtst)
+pkg_check_modules(HOVRIN_BENCH_X11 REQUIRED IMPORTED_TARGET x11 xtst xi)
+find_package(Threads REQUIRED)
 add_library(hovrin_bench_app_support STATIC
     AppUnderTest.cpp
+    UdpHeadSender.cpp
     ${PROJECT_SOURCE_DIR}/tests/platform/x11/XvfbServer.cpp
     ${PROJECT_SOURCE_DIR}/tests/platform/stem/PrivateSessionBus.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/ScratchDirectory.cpp
@@ -13,7 +15,7 @@ target_include_directories(hovrin_bench_app_support PUBLIC ${CMAKE_CURRENT_SOURC
                                                            ${PROJECT_SOURCE_DIR}/tests/platform/x11
                                                            ${PROJECT_SOURCE_DIR}/tests/platform/stem)
 target_compile_definitions(hovrin_bench_app_support PRIVATE HOVRIN_APP_PATH="$<TARGET_FILE:hovrin>")
-target_link_libraries(hovrin_bench_app_support PUBLIC PkgConfig::HOVRIN_BENCH_X11)
+target_link_libraries(hovrin_bench_app_support PUBLIC PkgConfig::HOVRIN_BENCH_X11 Threads::Threads)
 add_dependencies(hovrin_bench_app_support hovrin)
 hovrin_warnings(hovrin_bench_app_support)
 
@@ -23,10 +25,13 @@ target_compile_definitions(hovrin_bench_app PRIVATE
 target_link_libraries(hovrin_bench_app PRIVATE hovrin_bench_app_support)
 hovrin_warnings(hovrin_bench_app)
 
-find_package(Threads REQUIRED)
 add_executable(hovrin_bench_flood UdpFlood.cpp)
 target_link_libraries(hovrin_bench_flood PRIVATE hovrin_bench_app_support Threads::Threads)
 hovrin_warnings(hovrin_bench_flood)
+
+add_executable(hovrin_bench_latency PointerLatency.cpp)
+target_link_libraries(hovrin_bench_latency PRIVATE hovrin_bench_app_support)
+hovrin_warnings(hovrin_bench_latency)
 
 # Every phase, a few seconds each: the panel must show and the hot key must turn tracking off;
 # a short flood must leave the application answering and following the head.
@@ -35,4 +40,7 @@ if(HOVRIN_BUILD_TESTS)
     set_tests_properties(bench_app_smoke PROPERTIES LABELS bench TIMEOUT 120)
     add_test(NAME bench_flood_smoke COMMAND hovrin_bench_flood --quick)
     set_tests_properties(bench_flood_smoke PROPERTIES LABELS bench TIMEOUT 120)
+    # A few turns: every one must reach the pointer. Timings are not compared.
+    add_test(NAME bench_latency_smoke COMMAND hovrin_bench_latency --quick)
+    set_tests_properties(bench_latency_smoke PROPERTIES LABELS bench TIMEOUT 120)
 endif()

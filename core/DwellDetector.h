@@ -29,6 +29,8 @@ public:
     // Forgets the spot; anchorID and anchorPosition stay.
     void reset();
 
+    // Counting towards a click: the pointer has moved on and not yet rested long enough.
+    bool armed() const { return m_armed; }
     int anchorID() const { return m_anchorID; }
     std::optional<Vec2> anchorPosition() const { return m_anchorPosition; }
 

@@ -28,6 +28,13 @@ Vec2 PointerSmoother::step(double now, double dt, double smoothing) {
     return m_velocity * dt;
 }
 
-void PointerSmoother::reset() { *this = PointerSmoother{}; }
+bool PointerSmoother::atRest(double now) const {
+    const bool fresh = now - m_targetTime <= staleAfter;
+    return m_velocity == Vec2::zero && (m_target == Vec2::zero || !fresh);
+}
+
+void PointerSmoother::reset() {
+    *this = PointerSmoother{};
+}
 
 } // namespace hovrin

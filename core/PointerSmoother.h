@@ -18,6 +18,8 @@ public:
     static constexpr double stopSpeed = 2;
 
     Vec2 velocity() const { return m_velocity; }
+    // True when a step at `now` would move nothing: no speed left and no live target.
+    bool atRest(double now) const;
 
     void setTarget(Vec2 velocity, double time);
     // Advances one frame and returns its displacement in points.

@@ -3,6 +3,7 @@
 
 #include "app/Controller/AppController.h"
 
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/linux/InfoJsonBundle.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
@@ -12,7 +13,6 @@
 #include "app/Platform/sim/SimulatedBluetoothDevices.h"
 #include "app/Platform/sim/SimulatedBluetoothPairingStack.h"
 #include "app/Platform/sim/SimulatedRemoteCommandCenter.h"
-#include "app/Platform/Diagnostics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -369,6 +369,7 @@ void AppController::updateServices() {
         }
     } else {
         m_frameTimer.reset();
+        m_framesAsleep = false;
     }
 }
 
@@ -558,7 +559,8 @@ void AppController::toast(std::string_view text, std::string_view symbol) {
     m_ports.overlays->showToast(text, symbol, currentPoint());
 }
 
-Vec2 AppController::currentPoint() const {
+Vec2 AppController::currentPoint() {
+    wakeFrames();
     if (m_cursor) {
         return *m_cursor;
     }

@@ -3,9 +3,11 @@
 #include "app/Controller/AppServices.h"
 #include "app/Controller/DiagnosticsSnapshot.h"
 #include "app/Controller/LiveReadout.h"
-#include "app/Platform/MainLoop.h"
 #include "app/Controller/RecentPoints.h"
 #include "app/Controller/ScrollAccumulator.h"
+#include "app/Controller/TrackingMode.h"
+#include "app/Controller/TriggerEvent.h"
+#include "app/Platform/MainLoop.h"
 #include "app/Services/AudioKeepAlive.h"
 #include "app/Services/AudioRouter.h"
 #include "app/Services/BluetoothService.h"
@@ -16,8 +18,6 @@
 #include "app/Services/PairingService.h"
 #include "app/Services/ScreenGeometry.h"
 #include "app/Services/StemControlService.h"
-#include "app/Controller/TrackingMode.h"
-#include "app/Controller/TriggerEvent.h"
 #include "core/AppSettings.h"
 #include "core/CursorHistory.h"
 #include "core/DwellDetector.h"
@@ -82,7 +82,9 @@ class AppController : public QObject {
         bool regularApplication READ regularApplication NOTIFY regularApplicationChanged FINAL)
 
 public:
-    // 120 frames a second while tracking.
+    // 120 frames a second while tracking. While nothing moves, counts towards a dwell or shows,
+    // the frames sleep where the loop allows it; a sample that moves the pointer, or an event
+    // that needs it, runs one frame at once, so a turn from rest does not wait for a tick.
     static constexpr double frameInterval = 1.0 / 120;
     // A frame after a stall moves at most this far in time, so the pointer never leaps.
     static constexpr double maxFrameStep = 0.05;
@@ -257,14 +259,21 @@ private:
 
     // Motion road.
     void handle(const MotionSample& sample);
+    // Steers the pointer by the head's rates and publishes the live readout.
+    void follow(const MotionSample& sample, const AngularRates& rates, double now);
     void headphonesChanged(bool connected);
     void motionFailed(const MotionError& error);
 
     // Frame loop.
     void frame();
+    // Puts the frame timer to sleep when the next frames would do nothing.
+    void sleepIfIdle(double now);
+    // Runs a frame now, and the timer again, when the frames sleep.
+    void wakeFrames();
     void syncCursorWithSystem();
     void post(Vec2 point);
     void updateDwell(Vec2 p, double now);
+    void showRing(std::optional<double> progress, Vec2 p);
     void answerProbe(int anchor, bool clickable);
 
     // Dispatch and actions.
@@ -278,8 +287,9 @@ private:
     void toggleDrag(Vec2 p);
     void registerHotKeys();
     void toast(std::string_view text, std::string_view symbol);
-    // The cursor, else the pointer as the system reports it, else the origin.
-    Vec2 currentPoint() const;
+    // The cursor (brought up to date first when the frames sleep), else the pointer as the
+    // system reports it, else the origin.
+    Vec2 currentPoint();
 
     // Service rules and permissions.
     void applySettings();
@@ -370,6 +380,10 @@ private:
     std::unique_ptr<RepeatingTimer> m_frameTimer;
     std::unique_ptr<RepeatingTimer> m_housekeepingTimer;
     std::optional<double> m_lastFrame;
+    // The frame timer is suspended until the next sample or event.
+    bool m_framesAsleep = false;
+    // The last ring update showed progress.
+    bool m_ringShown = false;
     // Where the controller believes the pointer is; unset until the first frame of a session.
     std::optional<Vec2> m_cursor;
     RecentPoints m_lastPosted;
@@ -397,6 +411,7 @@ private:
     int m_tourStep = 0;
     // Installed by the menu-bar item; the only way the controller opens windows.
     WindowOpener m_windowOpener;
+    bool m_sessionLimitsShown = false;
 
     // Callbacks left with services and the loop hold this weakly.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

@@ -244,6 +244,11 @@ void AppController::setTracking(bool on, bool announce) {
             toast("Head tracking paused", "pause.circle.fill");
         }
     }
+    // Last, so that it is the toast that stays up.
+    if (on && !m_sessionLimitsShown && !m_ports.sessionLimits.empty()) {
+        m_sessionLimitsShown = true;
+        toast(m_ports.sessionLimits, "exclamationmark.triangle.fill");
+    }
 }
 
 void AppController::setMode(TrackingMode mode) {

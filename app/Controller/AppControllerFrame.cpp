@@ -1,5 +1,5 @@
 // The per-frame pointer loop: smoothing, following the user's own mouse moves, clamping,
-// posting, the cursor history and dwell.
+// posting, the cursor history and dwell; and the frames' sleep while there is nothing to do.
 
 #include "app/Controller/AppController.h"
 
@@ -34,6 +34,31 @@ void AppController::frame() {
 
     m_history.append(p, now);
     updateDwell(p, now);
+    sleepIfIdle(now);
+}
+
+void AppController::sleepIfIdle(double now) {
+    // A frame now would change nothing but the history, which keeps answering with the same
+    // point. The user's own mouse moves are followed when the head moves again or an event
+    // asks where the pointer is (currentPoint()), and nothing looks at the cursor before then.
+    const bool idle = m_cursor && m_smoother.atRest(now) && !m_isDragging && !m_dwell.armed() &&
+                      !m_ringShown && m_scroll.remainder() == Vec2::zero;
+    if (idle && m_frameTimer && !m_framesAsleep) {
+        m_framesAsleep = m_frameTimer->suspend();
+    }
+}
+
+void AppController::wakeFrames() {
+    if (!m_framesAsleep) {
+        return;
+    }
+    m_framesAsleep = false;
+    // One frame's step, as if the timer had run all along.
+    m_lastFrame = m_loop.now() - frameInterval;
+    frame();
+    if (!m_framesAsleep && m_frameTimer) {
+        m_frameTimer->resume();
+    }
 }
 
 void AppController::syncCursorWithSystem() {
@@ -70,7 +95,7 @@ void AppController::updateDwell(Vec2 p, double now) {
                            m_motionStreaming && !m_isDragging &&
                            m_ports.input->secondsSinceLastKeyPress() >= dwellKeyIdle;
     if (!dwellRuns) {
-        m_ports.overlays->updateRing(std::nullopt, p);
+        showRing(std::nullopt, p);
         return;
     }
 
@@ -88,15 +113,20 @@ void AppController::updateDwell(Vec2 p, double now) {
         // Until the answer is in, nothing shows and nothing fires; the detector has disarmed if
         // it fired, so the pointer must move on to try again.
         if (m_anchorClickable != true) {
-            m_ports.overlays->updateRing(std::nullopt, p);
+            showRing(std::nullopt, p);
             return;
         }
     }
 
-    m_ports.overlays->updateRing(u.progress, p);
+    showRing(u.progress, p);
     if (u.fired) {
         handleTrigger(Trigger::dwell, std::nullopt);
     }
+}
+
+void AppController::showRing(std::optional<double> progress, Vec2 p) {
+    m_ringShown = progress.has_value();
+    m_ports.overlays->updateRing(progress, p);
 }
 
 void AppController::answerProbe(int anchor, bool clickable) {

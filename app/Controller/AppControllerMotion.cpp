@@ -48,13 +48,26 @@ void AppController::handle(const MotionSample& sample) {
         handleTrigger(Triggers::fromHeadGesture(event->gesture), gestureStart);
     }
 
-    const auto rates = m_differentiator.push(sample);
-    if (!rates) {
-        return;
+    if (const auto rates = m_differentiator.push(sample)) {
+        follow(sample, *rates, now);
     }
+    // A turn wakes sleeping frames and moves the pointer now; a still head's samples let them
+    // sleep on.
+    if (!m_smoother.atRest(now)) {
+        wakeFrames();
+    }
+}
+
+void AppController::follow(const MotionSample& sample, const AngularRates& rates, double now) {
     if (m_trackingEnabled) {
         // Scroll mode scrolls by the same velocity.
-        m_smoother.setTarget(PointerMapper::cursorVelocity(*rates, m_settings.pointer), now);
+        const Vec2 velocity = PointerMapper::cursorVelocity(rates, m_settings.pointer);
+        if (m_framesAsleep && velocity != Vec2::zero) {
+            // The user's own mouse moves made while the frames slept are followed first, so
+            // the head carries the pointer on from where the hand left it.
+            syncCursorWithSystem();
+        }
+        m_smoother.setTarget(velocity, now);
     }
     if (now - m_lastLivePublish > livePublishInterval) {
         m_lastLivePublish = now;
@@ -63,8 +76,8 @@ void AppController::handle(const MotionSample& sample) {
                                   AngleMath::degrees(sample.yaw),
                                   AngleMath::degrees(sample.pitch),
                                   roll,
-                                  rates->yaw,
-                                  rates->pitch,
+                                  rates.yaw,
+                                  rates.pitch,
                                   m_gestures.relativeRoll(roll)};
         if (readout != m_live) {
             m_live = readout;

@@ -3,6 +3,8 @@
 #include "app/Controller/ApplicationWindows.h"
 #include "app/Controller/ClickProbe.h"
 #include "app/Controller/Overlays.h"
+#include "app/Controller/UpdateControl.h"
+#include "app/Controller/UsageEvents.h"
 #include "app/Platform/AccessibilityTrust.h"
 #include "app/Platform/ApplicationBundle.h"
 #include "app/Platform/AudioEngine.h"
@@ -20,8 +22,6 @@
 #include "app/Platform/SleepNotifier.h"
 #include "app/Platform/SystemInfo.h"
 #include "app/Platform/SystemSettings.h"
-#include "app/Controller/UpdateControl.h"
-#include "app/Controller/UsageEvents.h"
 #include "core/AppSettings.h"
 
 #include <chrono>
@@ -72,6 +72,9 @@ struct AppServices {
     std::unique_ptr<UpdateControl> updates;
     // Puts text on the clipboard (the copyable diagnostics).
     std::function<void(const std::string& text)> copyText;
+    // What this desktop session keeps from working, shown once as a toast when tracking first
+    // starts; empty when nothing is missing.
+    std::string sessionLimits;
 
     // The date stamped on each TriggerEvent.
     std::function<std::chrono::system_clock::time_point()> wallClock = [] {

@@ -41,7 +41,8 @@ hovrin_warnings(hovrin_controller)
 target_compile_options(hovrin_controller PRIVATE -Wconversion -Wsign-conversion)
 
 # The controller on a Linux desktop: the factory that opens the real backends.
-add_library(hovrin_controller_linux STATIC Shell/AppServicesLinux.cpp Shell/UpdatesLinux.cpp)
+add_library(hovrin_controller_linux STATIC Shell/AppServicesLinux.cpp Shell/DesktopSession.cpp
+                                           Shell/UpdatesLinux.cpp)
 # Widgets is public: whoever uses it needs a QApplication for the overlays.
 target_link_libraries(hovrin_controller_linux PUBLIC hovrin_controller Qt6::Widgets
                                               PRIVATE hovrin_x11 hovrin_motion_linux

@@ -11,6 +11,11 @@ public:
     virtual ~RepeatingTimer() = default;
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
+    // Holds the ticks back until resume(), for a task that knows its next ticks would do
+    // nothing. False when this timer cannot, and goes on ticking. It stays active meanwhile.
+    virtual bool suspend() { return false; }
+    // Ticks again after suspend(), the first tick one interval from now.
+    virtual void resume() {}
 };
 
 enum class TimerPrecision { coarse, precise };
@@ -31,8 +36,8 @@ public:
     virtual void after(double delay, Task task) = 0;
     // Runs the task every `interval` seconds until the handle is stopped or destroyed.
     // Main thread only. `precise` is for the frame timer, where drift shows as judder.
-    virtual std::unique_ptr<RepeatingTimer> every(double interval, Task task,
-                                                  TimerPrecision precision = TimerPrecision::coarse) = 0;
+    virtual std::unique_ptr<RepeatingTimer>
+    every(double interval, Task task, TimerPrecision precision = TimerPrecision::coarse) = 0;
 };
 
 } // namespace hovrin

@@ -2,6 +2,7 @@
 
 #include "app/Overlay/CursorOverlayController.h"
 #include "app/Overlay/HUDController.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Platform/MainLoop.h"
 #include "app/Platform/linux/AtspiAccessibility.h"
 #include "app/Platform/linux/BluezClient.h"
@@ -23,8 +24,8 @@
 #include "app/Platform/linux/XFixesCursor.h"
 #include "app/Platform/linux/XdgAutostartLoginItem.h"
 #include "app/Services/ClickableProbe.h"
+#include "app/Shell/DesktopSession.h"
 #include "app/Shell/UpdatesLinux.h"
-#include "app/Platform/Diagnostics.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -225,17 +226,29 @@ std::unique_ptr<ClickProbe> makeProbe(MainLoop& loop) {
     return std::make_unique<LinuxClickProbe>(loop, std::move(windows), std::move(cursor));
 }
 
+// The backends that post input and know the displays, by session. X11 is the only one so far,
+// and a Wayland session gets it through Xwayland; a Wayland backend of its own would be opened
+// here for DesktopSession::wayland.
+X11Backends openPointerBackends(MainLoop& loop, DesktopSession /*session*/) {
+    return X11Backends::open(loop);
+}
+
 } // namespace
 
 AppServices makeLinuxServices(MainLoop& loop) {
     AppServices services;
     const Logger& log = Diagnostics::log();
 
-    X11Backends x11 = X11Backends::open(loop);
+    const DesktopSession session = desktopSessionFromEnvironment();
+    X11Backends x11 = openPointerBackends(loop, session);
     const bool reachable = static_cast<bool>(x11);
     if (reachable) {
         services.input = std::move(x11.input);
         services.displays = std::move(x11.displays);
+        if (session == DesktopSession::wayland) {
+            log.error(waylandSessionLogLine);
+            services.sessionLimits = std::string(waylandSessionToast);
+        }
     } else {
         log.error("No pointer control: " + x11.error);
         services.input = std::make_unique<NoInputEvents>();

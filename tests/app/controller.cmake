@@ -16,6 +16,7 @@ add_executable(hovrin_app_controller_test
     controller/LifecycleTest.cpp
     controller/MotionRoadTest.cpp
     controller/ScrollTest.cpp
+    controller/SleepingFramesTest.cpp
     controller/TrackingTest.cpp
 )
 target_link_libraries(hovrin_app_controller_test PRIVATE hovrin_controller hovrin_test_fixture

@@ -62,6 +62,19 @@ public:
         m_timer.stop();
     }
     bool isActive() const override { return m_active; }
+    bool suspend() override {
+        m_timer.stop();
+        return true;
+    }
+    void resume() override {
+        if (!m_active || m_timer.isActive()) {
+            return;
+        }
+        // A fresh phase: the caller has just done the work of a tick.
+        m_start = QtMainLoop::uptime();
+        m_ticks = 0;
+        arm();
+    }
 
 private:
     void arm() {
@@ -77,8 +90,8 @@ private:
     }
 
     void tick() {
-        // Re-armed before the task runs, so a task that stops or destroys this timer has the
-        // last word.
+        // Re-armed before the task runs, so a task that stops, suspends or destroys this timer
+        // has the last word.
         arm();
         // A local reference: the task may destroy this timer, and with it m_task.
         const auto task = m_task;

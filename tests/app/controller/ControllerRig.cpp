@@ -12,13 +12,28 @@ namespace hovrin::test {
 
 class FrameStepLoop::Timer : public RepeatingTimer {
 public:
-    explicit Timer(std::shared_ptr<Frame> frame) : m_frame(std::move(frame)) {}
+    Timer(std::shared_ptr<Frame> frame, const FrameStepLoop& loop, bool maySleep)
+        : m_frame(std::move(frame)), m_loop(loop), m_maySleep(maySleep) {}
     ~Timer() override { stop(); }
     void stop() override { m_frame->active = false; }
     bool isActive() const override { return m_frame->active; }
+    bool suspend() override {
+        if (m_maySleep) {
+            m_frame->asleep = true;
+        }
+        return m_maySleep;
+    }
+    void resume() override {
+        if (m_frame->asleep) {
+            m_frame->asleep = false;
+            m_frame->resumedAt = m_loop.now();
+        }
+    }
 
 private:
     std::shared_ptr<Frame> m_frame;
+    const FrameStepLoop& m_loop;
+    bool m_maySleep;
 };
 
 std::unique_ptr<RepeatingTimer> FrameStepLoop::every(double interval, Task task,
@@ -32,7 +47,7 @@ std::unique_ptr<RepeatingTimer> FrameStepLoop::every(double interval, Task task,
     m_frame = std::make_shared<Frame>();
     m_frame->task = std::move(task);
     m_frameInterval = interval;
-    return std::make_unique<Timer>(m_frame);
+    return std::make_unique<Timer>(m_frame, *this, m_framesMaySleep);
 }
 
 bool FrameStepLoop::tick() {
@@ -47,7 +62,12 @@ bool FrameStepLoop::tick() {
 }
 
 bool FrameStepLoop::frameTimerRuns() const {
-    return m_frame && m_frame->active;
+    return m_frame && m_frame->active && !m_frame->asleep;
+}
+
+double FrameStepLoop::firstTickAfterResume() const {
+    return m_frame ? m_frame->resumedAt + m_frameInterval
+                   : -std::numeric_limits<double>::infinity();
 }
 
 void DesktopInput::postMouse(const MouseEvent& event) {
@@ -85,6 +105,9 @@ std::size_t RecordingOverlays::shownRings() const {
 
 ControllerRig::ControllerRig(RigOptions options) {
     m_previousSink = Diagnostics::setSink(log);
+    if (options.framesMaySleep) {
+        loop.letFramesSleep();
+    }
 
     AppServices services;
     auto inputPort = std::make_unique<DesktopInput>(loop);
@@ -116,6 +139,7 @@ ControllerRig::ControllerRig(RigOptions options) {
         usage.push_back({std::string(event), properties});
     };
     services.settings = options.settings;
+    services.sessionLimits = options.sessionLimits;
     if (options.makeUpdates) {
         services.updates = options.makeUpdates();
     }
@@ -150,7 +174,7 @@ std::vector<ControllerRig::Delivery> ControllerRig::play(const std::vector<Motio
     }
     for (const MotionSample& sample : samples) {
         const double at = sample.timestamp + headphoneOffset;
-        while (loop.frameTimerRuns() && m_nextFrame <= at) {
+        while (loop.frameTimerRuns() && nextFrame() <= at) {
             loop.advance(std::max(0.0, m_nextFrame - loop.now()));
             frameAndRecord();
             m_nextFrame += AppController::frameInterval;
@@ -168,12 +192,17 @@ void ControllerRig::runFrames(double seconds) {
         m_nextFrame = loop.now() + AppController::frameInterval;
     }
     const double end = loop.now() + seconds;
-    while (m_nextFrame <= end) {
+    while (nextFrame() <= end) {
         loop.advance(std::max(0.0, m_nextFrame - loop.now()));
         frameAndRecord();
         m_nextFrame += AppController::frameInterval;
     }
     loop.advance(std::max(0.0, end - loop.now()));
+}
+
+double ControllerRig::nextFrame() {
+    m_nextFrame = std::max(m_nextFrame, loop.firstTickAfterResume());
+    return m_nextFrame;
 }
 
 void ControllerRig::pressHotKey(std::uint32_t keyCode) {

@@ -73,17 +73,27 @@ public:
 
     // Runs one frame at the current time; false when no frame timer runs.
     bool tick();
+    // Running and not suspended.
     bool frameTimerRuns() const;
     double frameInterval() const { return m_frameInterval; }
+
+    // Lets the frame timer be suspended, as the application's own loop does; without this it
+    // refuses, and ticks on.
+    void letFramesSleep() { m_framesMaySleep = true; }
+    // When the ticks after the last resume() begin; -infinity before any.
+    double firstTickAfterResume() const;
 
 private:
     class Timer;
     struct Frame {
         Task task;
         bool active = true;
+        bool asleep = false;
+        double resumedAt = -std::numeric_limits<double>::infinity();
     };
 
     ManualMainLoop m_inner;
+    bool m_framesMaySleep = false;
     double m_skew = 0;
     std::shared_ptr<Frame> m_frame;
     double m_frameInterval = 0;
@@ -167,6 +177,10 @@ struct RigOptions {
     Vec2 pointer{700, 400};
     // Runs start(): callbacks wired, hot keys registered, tracking on when trusted.
     bool start = true;
+    // The frame timer may be suspended (FrameStepLoop::letFramesSleep).
+    bool framesMaySleep = false;
+    // What the desktop session keeps from working (AppServices::sessionLimits).
+    std::string sessionLimits{};
     // The self-updater; the do-nothing base when empty.
     std::function<std::unique_ptr<UpdateControl>()> makeUpdates = {};
 };
@@ -234,6 +248,8 @@ public:
 
 private:
     void frameAndRecord();
+    // The time of the next frame: on the grid that began at the last resume, if one came since.
+    double nextFrame();
 
     std::shared_ptr<LogSink> m_previousSink;
     std::unique_ptr<AppController> m_controller;

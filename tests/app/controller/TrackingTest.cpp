@@ -205,3 +205,53 @@ TEST(Lifecycle, AControllerGoingAwayNeverLeavesTheButtonDown) {
 
 } // namespace
 } // namespace hovrin::test
+
+namespace hovrin::test {
+namespace {
+
+TEST(SessionLimits, AreToldOnceAsTheLastToastWhenTrackingFirstStarts) {
+    struct Case {
+        const char* name;
+        std::string limits;
+        bool showHUD;
+        std::vector<std::string> expected;
+    };
+    const std::string limits = "Only some windows respond here";
+    const Case cases[] = {
+        {"limited",
+         limits,
+         true,
+         {limits, "Head tracking paused", "Head tracking on", "Head tracking paused",
+          "Head tracking on"}},
+        {"nothingMissing",
+         "",
+         true,
+         {"Head tracking paused", "Head tracking on", "Head tracking paused", "Head tracking on"}},
+        // Toasts are off: nothing shows, and nothing is kept back for later.
+        {"toastsOff", limits, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings settings;
+        settings.hasCompletedOnboarding = true;
+        settings.showHUD = c.showHUD;
+        // start() turns tracking on by itself, unannounced.
+        ControllerRig rig(RigOptions{.settings = settings, .sessionLimits = c.limits});
+        ASSERT_TRUE(rig->trackingEnabled());
+        for (int i = 0; i < 2; ++i) {
+            rig->setTracking(false, true);
+            rig->setTracking(true, true);
+        }
+        EXPECT_EQ(rig.overlays->toastTexts(), c.expected);
+    }
+}
+
+TEST(SessionLimits, FollowTheAnnouncementOfTheFirstStart) {
+    ControllerRig rig(RigOptions{.start = false, .sessionLimits = "Only some windows respond"});
+    rig->setTracking(true, true);
+    EXPECT_EQ(rig.overlays->toastTexts(),
+              (std::vector<std::string>{"Head tracking on", "Only some windows respond"}));
+}
+
+} // namespace
+} // namespace hovrin::test
