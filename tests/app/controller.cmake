@@ -34,7 +34,7 @@ if(TARGET hovrin)
     )
     # The Xvfb launcher of the platform tests.
     target_include_directories(hovrin_app_controller_e2e_test PRIVATE
-                               ${PROJECT_SOURCE_DIR}/tests/platform/x11)
+                               ${PROJECT_SOURCE_DIR}/tests/platform/x11 ${PROJECT_SOURCE_DIR}/tests)
     target_compile_definitions(hovrin_app_controller_e2e_test PRIVATE
                                HOVRIN_APP_PATH="$<TARGET_FILE:hovrin>")
     target_link_libraries(hovrin_app_controller_e2e_test PRIVATE PkgConfig::HOVRIN_CONTROLLER_E2E_X11

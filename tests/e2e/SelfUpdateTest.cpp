@@ -4,6 +4,7 @@
 
 #include "XvfbServer.h"
 #include "support/ChildProcess.h"
+#include "support/PollUntil.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
@@ -70,17 +71,6 @@ std::vector<pid_t> processesRunning(const fs::path& program) {
         }
     }
     return found;
-}
-
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return done();
 }
 
 TEST(SelfUpdate, InstallsTheTestReleaseAndRelaunchesTheNewVersion) {
@@ -162,13 +152,13 @@ TEST(SelfUpdate, InstallsTheTestReleaseAndRelaunchesTheNewVersion) {
     // The helper starts the new version from the same place; its start takes the version the
     // old one recorded (and removes it, so the next start announces nothing).
     std::vector<pid_t> relaunched;
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(pollUntil(
         [&] {
             relaunched = processesRunning(program);
             return !relaunched.empty();
         },
         15s));
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(pollUntil(
         [&] {
             const json stored = readJson(preferences);
             return stored.is_object() && !stored.contains("Hovrin.justUpdatedTo");
@@ -181,7 +171,7 @@ TEST(SelfUpdate, InstallsTheTestReleaseAndRelaunchesTheNewVersion) {
     for (pid_t pid : relaunched) {
         ::kill(pid, SIGTERM);
     }
-    EXPECT_TRUE(waitFor([&] { return processesRunning(program).empty(); }, 10s));
+    EXPECT_TRUE(pollUntil([&] { return processesRunning(program).empty(); }, 10s));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // left with the button down; SIGPIPE ends nothing.
 
 #include "XvfbServer.h"
+#include "support/PollUntil.h"
 
 #include <cctype>
 #include <cerrno>
@@ -42,18 +43,6 @@ namespace hovrin::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Polls `done` every 50 ms for at most `limit`.
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return done();
-}
 
 class RunningApp {
 public:
@@ -118,7 +107,7 @@ public:
 
     // The exit status once it has ended within `limit`, else nothing.
     std::optional<int> waitForExit(std::chrono::milliseconds limit) {
-        waitFor(
+        pollUntil(
             [this] {
                 int status = 0;
                 if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
@@ -188,7 +177,7 @@ protected:
         XSync(m_display, False);
         ASSERT_TRUE(app.started());
         // Ready once the recentring hot key answers: it is harmless to press again and again.
-        const bool ready = waitFor(
+        const bool ready = pollUntil(
             [&] {
                 pressHotKey(XK_c);
                 std::this_thread::sleep_for(100ms);
@@ -198,7 +187,7 @@ protected:
         ASSERT_TRUE(ready) << "the recentring hot key never moved the pointer\n" << log();
 
         pressHotKey(XK_d);
-        ASSERT_TRUE(waitFor([&] { return (buttons() & Button1Mask) != 0; }, 5s))
+        ASSERT_TRUE(pollUntil([&] { return (buttons() & Button1Mask) != 0; }, 5s))
             << "the drag hot key did not press the button\n"
             << log();
     }
