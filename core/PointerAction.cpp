@@ -23,12 +23,12 @@ constexpr detail::NameTable<PointerAction, count> names{{{
     {"toggleScrollMode", "Toggle scroll mode"},
     {"toggleTracking", "Pause / resume tracking"},
     {"recenter", "Recenter cursor"},
-    {"missionControl", "Mission Control"},
+    {"missionControl", "Workspace overview"},
     {"appWindows", "App windows"},
-    {"previousSpace", "Previous Space"},
-    {"nextSpace", "Next Space"},
-    {"back", "Back (⌘[)"},
-    {"forward", "Forward (⌘])"},
+    {"previousSpace", "Previous workspace"},
+    {"nextSpace", "Next workspace"},
+    {"back", "Back (Alt+Left)"},
+    {"forward", "Forward (Alt+Right)"},
     {"screenshot", "Screenshot tool"},
 }}};
 

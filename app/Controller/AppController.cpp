@@ -13,10 +13,10 @@
 #include "app/Platform/sim/SimulatedBluetoothDevices.h"
 #include "app/Platform/sim/SimulatedBluetoothPairingStack.h"
 #include "app/Platform/sim/SimulatedRemoteCommandCenter.h"
+#include "core/NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -468,7 +468,7 @@ void AppController::completeOnboarding() {
     if (m_accessibilityTrusted) {
         setTracking(true, false);
     }
-    toast("You’re all set. Hovrin lives in the menu bar", "cursorarrow.motionlines");
+    toast("You’re all set. Hovrin lives in the tray", "cursorarrow.motionlines");
     recordUsage("tourCompleted", {{"source", "setup"}});
 }
 
@@ -494,10 +494,8 @@ void AppController::endNodCalibration() {
         const double median = depths[depths.size() / 2];
         // A multiple of half a degree; std::round takes halves away from zero.
         const double threshold = std::round(2 * std::clamp(0.7 * median, 5.0, 14.0)) / 2;
-        char line[96];
-        std::snprintf(line, sizeof line, "Nod calibration: median %.1f° → threshold %.1f°", median,
-                      threshold);
-        Diagnostics::log().notice(line);
+        Diagnostics::log().notice("Nod calibration: median " + NumberFormat::fixed(median, 1) +
+                                  "° → threshold " + NumberFormat::fixed(threshold, 1) + "°");
         AppSettings settings = m_settings;
         settings.gestures.nodAmplitude = threshold;
         setSettings(settings);

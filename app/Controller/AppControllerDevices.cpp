@@ -127,9 +127,9 @@ bool AppController::routeAudioToHeadphonesIfNeeded(bool force) {
         return true;
     }
     const bool ok = m_router.setDefaultOutput(*out);
-    Diagnostics::log().notice("Route Mac sound to " + out->name + ": " + (ok ? "ok" : "failed"));
+    Diagnostics::log().notice("Route sound output to " + out->name + ": " + (ok ? "ok" : "failed"));
     if (ok) {
-        toast("Mac sound → " + out->name, "airpodspro");
+        toast("Sound output → " + out->name, "airpodspro");
         // The watchdog counts its delay from the switch: the stream needs the new route.
         m_motionStartedAt = m_loop.now();
     }
@@ -154,7 +154,7 @@ void AppController::publishDiagnostics() {
         m_needsAudioHandoff = handoff;
         Q_EMIT needsAudioHandoffChanged();
         if (handoff) {
-            Diagnostics::log().notice("Headphones connected but not available as Mac audio output");
+            Diagnostics::log().notice("Headphones connected but not available as an audio output");
         } else if (output && m_trackingEnabled) {
             routeAudioToHeadphonesIfNeeded(false);
         }
@@ -197,10 +197,10 @@ void AppController::publishDerived() {
     const char* status = !m_accessibilityTrusted ? "Needs Accessibility permission"
                          : m_motionAuthorization == MotionAuthorizationStatus::denied
                              ? "Motion access denied"
-                         : !m_trackingEnabled              ? "Paused"
-                         : m_needsAudioHandoff             ? "Choose AirPods as Mac sound output"
-                         : !m_motionStreaming              ? "Waiting for AirPods…"
-                         : m_isDragging                    ? "Dragging"
+                         : !m_trackingEnabled  ? "Paused"
+                         : m_needsAudioHandoff ? "Choose AirPods as this computer’s sound output"
+                         : !m_motionStreaming  ? "Waiting for AirPods…"
+                         : m_isDragging        ? "Dragging"
                          : m_mode == TrackingMode::pointer ? "Tracking your head"
                                                            : "Scrolling";
     const QString newSymbol = QString::fromUtf8(symbol);

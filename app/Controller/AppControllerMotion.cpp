@@ -3,9 +3,9 @@
 #include "app/Controller/AppController.h"
 #include "app/Platform/Diagnostics.h"
 #include "core/AngleMath.h"
+#include "core/NumberFormat.h"
 #include "core/PointerMapper.h"
 
-#include <cstdio>
 #include <string>
 
 namespace hovrin {
@@ -30,10 +30,8 @@ void AppController::handle(const MotionSample& sample) {
         enabled.insert(HeadGesture::nod);
     }
     if (const auto event = m_gestures.process(sample, enabled)) {
-        char magnitude[32];
-        std::snprintf(magnitude, sizeof magnitude, "%.1f", event->magnitude);
         Diagnostics::log().info("Gesture " + std::string(rawValue(event->gesture)) + " (" +
-                                magnitude + "°)");
+                                NumberFormat::fixed(event->magnitude, 1) + "°)");
         if (event->gesture == HeadGesture::nod) {
             if (m_lastNodDepth != event->magnitude) {
                 m_lastNodDepth = event->magnitude;
@@ -112,7 +110,7 @@ void AppController::motionFailed(const MotionError& error) {
     refreshPermissions();
     if (m_motionAuthorization == MotionAuthorizationStatus::denied) {
         setLastError(QStringLiteral(
-            "Motion access is off. Turn on Hovrin in System Settings › Privacy & Security."));
+            "Motion access is off. Turn it on for Hovrin in your desktop’s privacy settings."));
         return;
     }
     // One argument, never a format: a percent sign in the description prints as itself.

@@ -1,6 +1,6 @@
 #include "app/Controller/DiagnosticsSnapshot.h"
 
-#include <cstdio>
+#include "core/NumberFormat.h"
 
 namespace hovrin {
 
@@ -15,9 +15,7 @@ const char* yesNo(bool value) {
 std::vector<DiagnosticsSnapshot::Row> DiagnosticsSnapshot::rows() const {
     std::string samples = std::to_string(samplesReceived);
     if (secondsSinceLastSample) {
-        char age[64];
-        std::snprintf(age, sizeof age, " (last %.1fs ago)", *secondsSinceLastSample);
-        samples += age;
+        samples += " (last " + NumberFormat::fixed(*secondsSinceLastSample, 1) + "s ago)";
     }
     std::vector<Row> rows{
         {"Accessibility (pointer control)", accessibility ? "allowed" : "NOT allowed",
@@ -25,10 +23,10 @@ std::vector<DiagnosticsSnapshot::Row> DiagnosticsSnapshot::rows() const {
         {"Motion permission", motionAuthorization, motionAuthorization == "allowed"},
         {"Headphones connected", connectedHeadphones.value_or("none"),
          connectedHeadphones.has_value()},
-        {"AirPods playing for this Mac",
-         headphonesAsAudio ? "yes" : "no, choose them in Control Center › Sound",
+        {"AirPods playing for this computer",
+         headphonesAsAudio ? "yes" : "no, choose them in the desktop’s Sound settings",
          headphonesAsAudio},
-        {"Mac sound output", soundOutput ? soundOutput->name : "unknown",
+        {"Sound output", soundOutput ? soundOutput->name : "unknown",
          soundOutput && soundOutput->isBluetooth},
         {"Headphone motion available", yesNo(motionAvailable), motionAvailable},
         {"Motion link reported by AirPods", motionLinkReported ? "yes" : "not yet",
@@ -41,7 +39,7 @@ std::vector<DiagnosticsSnapshot::Row> DiagnosticsSnapshot::rows() const {
         {"Audio keep-alive", audioKeepAlive ? "running" : "off", audioKeepAlive},
         {"Stem controls", stemControls ? "listening" : "off", stemControls},
         {"Head tracking", trackingEnabled ? "on" : "off", trackingEnabled},
-        {"Mac", system, true},
+        {"Computer", system, true},
     };
     if (lastMotionError) {
         rows.push_back({"Last motion error", *lastMotionError, false});

@@ -20,6 +20,7 @@ set(hovrin_shell_qml
     Views/MenuContentView.qml
     Views/MenuPanel.qml
     Views/PlaceholderContent.qml
+    Views/PressButton.qml
     Views/SmallButton.qml
     Views/SymbolImage.qml
     Views/TourWindow.qml

@@ -100,7 +100,7 @@ Pane {
         WarningCallout {
             objectName: "audioHandoffCallout"
             visible: root.needsAudioHandoff
-            text: "Your AirPods are connected but playing for another device. Choose them under Control Center › Sound so they send head tracking to this Mac."
+            text: "Your AirPods are connected but playing for another device. Choose them in the desktop’s Sound settings so they send head tracking to this computer."
             buttonText: "Sound…"
             Layout.fillWidth: true
             onActivated: root.call("openSoundSettings")
@@ -174,7 +174,7 @@ Pane {
                     Layout.fillWidth: true
                 }
             }
-            Button {
+            PressButton {
                 objectName: "deviceButton"
                 text: root.menu.deviceButtonTitle
                 visible: text !== ""
@@ -196,12 +196,12 @@ Pane {
                 Layout.fillWidth: true
 
                 Label {
-                    text: "Head tracking"
+                    text: trackingSwitch.Accessible.name
                     font.pixelSize: 13
                     font.weight: Font.Medium
                 }
                 Label {
-                    text: root.menu.trackingHotKey + " to toggle anywhere"
+                    text: trackingSwitch.Accessible.description
                     font.pixelSize: root.captionSize
                     color: root.secondary
                 }
@@ -212,13 +212,20 @@ Pane {
             Switch {
                 id: trackingSwitch
 
-                objectName: "trackingSwitch"
-                checked: root.trackingEnabled
-                onToggled: {
-                    root.controller.setTracking(checked, true);
+                function turn(on) {
+                    root.controller.setTracking(on, true);
                     // Show what the controller decided, not what was clicked.
                     checked = Qt.binding(() => root.trackingEnabled);
                 }
+
+                objectName: "trackingSwitch"
+                checked: root.trackingEnabled
+                Accessible.name: "Head tracking"
+                Accessible.description: root.menu.trackingHotKey + " to toggle anywhere"
+                onToggled: turn(checked)
+                // Assistive technology asks for the change; the switch has not moved itself.
+                Accessible.onToggleAction: turn(!root.trackingEnabled)
+                Accessible.onPressAction: turn(!root.trackingEnabled)
             }
         }
 
@@ -245,6 +252,8 @@ Pane {
                 checked: root.menu.mode === "pointer"
                 Layout.fillWidth: true
                 onClicked: modePicker.choose("pointer")
+                Accessible.onPressAction: modePicker.choose("pointer")
+                Accessible.onToggleAction: modePicker.choose("pointer")
             }
             Button {
                 id: scrollSegment
@@ -255,6 +264,8 @@ Pane {
                 checked: root.menu.mode === "scroll"
                 Layout.fillWidth: true
                 onClicked: modePicker.choose("scroll")
+                Accessible.onPressAction: modePicker.choose("scroll")
+                Accessible.onToggleAction: modePicker.choose("scroll")
             }
         }
 
@@ -266,7 +277,7 @@ Pane {
                 Layout.fillWidth: true
 
                 Label {
-                    text: "Speed"
+                    text: speedSlider.Accessible.name
                     Layout.fillWidth: true
                 }
                 Label {
@@ -277,6 +288,13 @@ Pane {
                 }
             }
             Slider {
+                id: speedSlider
+
+                // A tenth up or down, as the value text shows it.
+                function step(by) {
+                    root.menu.sensitivity = Math.round((value + by) * 10) / 10;
+                }
+
                 objectName: "speedSlider"
                 from: root.menu.minimumSensitivity
                 to: root.menu.maximumSensitivity
@@ -284,7 +302,18 @@ Pane {
                 live: true
                 value: root.menu.sensitivity
                 Layout.fillWidth: true
+                Accessible.name: "Speed"
+                Accessible.description: root.menu.speedText
                 onMoved: root.menu.sensitivity = value
+                // Assistive technology sets the value itself. Anything else leaves it at the
+                // stored speed as the slider's range shows it, which must not be written back.
+                onValueChanged: {
+                    const shown = Math.max(from, Math.min(to, root.menu.sensitivity));
+                    if (Math.abs(value - shown) > 1e-9)
+                        root.menu.sensitivity = value;
+                }
+                Accessible.onIncreaseAction: step(0.1)
+                Accessible.onDecreaseAction: step(-0.1)
             }
         }
 
@@ -294,10 +323,14 @@ Pane {
             checked: root.menu.hoverClick
             padding: 0
             Layout.fillWidth: true
-            onToggled: {
-                root.menu.hoverClick = checked;
+            function turn(on) {
+                root.menu.hoverClick = on;
                 checked = Qt.binding(() => root.menu.hoverClick);
             }
+
+            onToggled: turn(checked)
+            Accessible.onToggleAction: turn(!root.menu.hoverClick)
+            Accessible.onPressAction: turn(!root.menu.hoverClick)
         }
 
         Label {
@@ -319,12 +352,12 @@ Pane {
             spacing: 8
             Layout.fillWidth: true
 
-            Button {
+            PressButton {
                 objectName: "settingsButton"
                 text: "Settings…"
                 onClicked: root.menu.openWindow("main")
             }
-            Button {
+            PressButton {
                 objectName: "tourButton"
                 text: "Guided tour"
                 onClicked: root.menu.openWindow("tour")
@@ -332,7 +365,7 @@ Pane {
             Item {
                 Layout.fillWidth: true
             }
-            Button {
+            PressButton {
                 objectName: "quitButton"
                 text: "Quit"
                 onClicked: root.menu.quit()

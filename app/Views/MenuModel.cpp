@@ -2,9 +2,9 @@
 
 #include "app/Controller/AppController.h"
 #include "app/Services/HotKey.h"
+#include "core/NumberFormat.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace hovrin {
@@ -82,9 +82,7 @@ QString MenuModel::deviceKind() const {
 }
 
 QString MenuModel::speedText(double sensitivity) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f×", sensitivity);
-    return QString::fromUtf8(text);
+    return QString::fromStdString(NumberFormat::fixed(sensitivity, 1) + "×");
 }
 
 void MenuModel::refreshDevices() {

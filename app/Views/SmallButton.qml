@@ -1,8 +1,7 @@
 import QtQuick
-import QtQuick.Controls
 
-// A button in the small control size.
-Button {
+// A push button in the small control size.
+PressButton {
     font.pixelSize: 11
     topPadding: 3
     bottomPadding: 3

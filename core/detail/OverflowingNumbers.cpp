@@ -1,7 +1,10 @@
 #include "core/detail/OverflowingNumbers.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <locale.h>
+#include <string>
 
 namespace hovrin::detail {
 
@@ -11,10 +14,17 @@ bool isNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
+// Read in the C locale: the process's own may take a comma for the decimal point, so that
+// "1.5e999" would stop at the point and slip through.
+locale_t cLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
 bool overflows(std::string_view token) {
     const std::string copy(token);
     char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
+    const double value = strtod_l(copy.c_str(), &end, cLocale());
     return end == copy.c_str() + copy.size() && std::isinf(value);
 }
 

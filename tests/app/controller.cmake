@@ -14,6 +14,7 @@ add_executable(hovrin_app_controller_test
     controller/ImpossibleMotionTest.cpp
     controller/LifecycleRig.cpp
     controller/LifecycleTest.cpp
+    controller/LocaleTest.cpp
     controller/MotionRoadTest.cpp
     controller/ScrollTest.cpp
     controller/SleepingFramesTest.cpp
@@ -34,10 +35,11 @@ if(TARGET hovrin)
     )
     # The Xvfb launcher of the platform tests.
     target_include_directories(hovrin_app_controller_e2e_test PRIVATE
-                               ${PROJECT_SOURCE_DIR}/tests/platform/x11 ${PROJECT_SOURCE_DIR}/tests)
+                               ${PROJECT_SOURCE_DIR}/tests/platform/x11)
     target_compile_definitions(hovrin_app_controller_e2e_test PRIVATE
                                HOVRIN_APP_PATH="$<TARGET_FILE:hovrin>")
     target_link_libraries(hovrin_app_controller_e2e_test PRIVATE PkgConfig::HOVRIN_CONTROLLER_E2E_X11
+                                                                 hovrin_test_process
                                                                  GTest::gtest_main)
     add_dependencies(hovrin_app_controller_e2e_test hovrin)
     hovrin_warnings(hovrin_app_controller_e2e_test)

@@ -92,12 +92,12 @@ const ActionRow actionRows[] = {
     {A::toggleScrollMode, "toggleScrollMode", "Toggle scroll mode", false, "Hovrin"},
     {A::toggleTracking, "toggleTracking", "Pause / resume tracking", false, "Hovrin"},
     {A::recenter, "recenter", "Recenter cursor", false, "Hovrin"},
-    {A::missionControl, "missionControl", "Mission Control", false, "System"},
+    {A::missionControl, "missionControl", "Workspace overview", false, "System"},
     {A::appWindows, "appWindows", "App windows", false, "System"},
-    {A::previousSpace, "previousSpace", "Previous Space", false, "System"},
-    {A::nextSpace, "nextSpace", "Next Space", false, "System"},
-    {A::back, "back", "Back (\u2318[)", false, "System"},
-    {A::forward, "forward", "Forward (\u2318])", false, "System"},
+    {A::previousSpace, "previousSpace", "Previous workspace", false, "System"},
+    {A::nextSpace, "nextSpace", "Next workspace", false, "System"},
+    {A::back, "back", "Back (Alt+Left)", false, "System"},
+    {A::forward, "forward", "Forward (Alt+Right)", false, "System"},
     {A::screenshot, "screenshot", "Screenshot tool", false, "System"},
 };
 

@@ -1,10 +1,15 @@
 #include "core/AppSettings.h"
 
+#include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace hovrin {
 namespace {
@@ -24,10 +29,37 @@ TEST(AppSettings, Defaults) {
     const AppSettings s;
     EXPECT_EQ(s.version, 3);
     EXPECT_EQ(AppSettings::currentVersion, 3);
-    EXPECT_EQ(s.pointer, PointerSettings{});
-    EXPECT_EQ(s.gestures, GestureSettings{});
-    EXPECT_EQ(s.dwell, DwellSettings{});
-    EXPECT_EQ(s.actions, ActionMap{});
+    EXPECT_EQ(s.pointer.sensitivity, 1.0);
+    EXPECT_EQ(s.pointer.acceleration, 0.6);
+    EXPECT_EQ(s.pointer.deadzone, 3.0);
+    EXPECT_EQ(s.pointer.smoothing, 0.55);
+    EXPECT_FALSE(s.pointer.invertHorizontal);
+    EXPECT_FALSE(s.pointer.invertVertical);
+    EXPECT_EQ(s.pointer.scrollSpeed, 1.0);
+    EXPECT_FALSE(s.pointer.invertScroll);
+    EXPECT_EQ(s.gestures.nodAmplitude, 5.5);
+    EXPECT_EQ(s.gestures.nodWindow, 0.8);
+    EXPECT_EQ(s.gestures.shakeAmplitude, 12);
+    EXPECT_EQ(s.gestures.shakeWindow, 1.4);
+    EXPECT_EQ(s.gestures.tiltAngle, 22);
+    EXPECT_EQ(s.gestures.tiltHold, 0.3);
+    EXPECT_FALSE(s.gestures.swapTiltDirection);
+    EXPECT_EQ(s.gestures.cooldown, 0.5);
+    EXPECT_TRUE(s.dwell.enabled);
+    EXPECT_TRUE(s.dwell.smart);
+    EXPECT_EQ(s.dwell.duration, 0.8);
+    EXPECT_EQ(s.dwell.radius, 16);
+    using enum Trigger;
+    using enum PointerAction;
+    const std::vector<std::pair<Trigger, PointerAction>> bindings{
+        {stemSingle, leftClick}, {stemDouble, rightClick}, {stemTriple, toggleScrollMode},
+        {nod, leftClick},        {shake, toggleTracking},  {tiltLeft, none},
+        {tiltRight, none},       {dwell, leftClick}};
+    ASSERT_EQ(bindings.size(), Triggers::count);
+    for (const auto& [trigger, action] : bindings) {
+        // Stored, not only looked up: a new map binds all eight.
+        EXPECT_EQ(s.actions.stored(trigger), std::optional(action)) << Triggers::rawValue(trigger);
+    }
     EXPECT_TRUE(s.stemControlsEnabled);
     EXPECT_TRUE(s.keepAudioRouteActive);
     EXPECT_TRUE(s.routeAudioToHeadphones);
@@ -237,6 +269,23 @@ INSTANTIATE_TEST_SUITE_P(Table, AppSettingsMigration,
                                          MigrationCase{"current", 3, false, false},
                                          MigrationCase{"newer", 7, false, false}),
                          [](const auto& c) { return std::string(c.param.name); });
+
+// The process runs in the user's locale once Qt has started; a decimal comma there must not
+// hide a number too large for a double.
+TEST(AppSettings, AnOverflowingDecimalCostsOnlyItsMemberUnderADecimalCommaLocale) {
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        if (std::getenv("CI")) {
+            FAIL() << "de_DE.UTF-8 is not installed (scripts/setup installs it)";
+        }
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/setup installs it)";
+    }
+    const AppSettings s =
+        decoded(R"({"version": 3, "pointer": {"sensitivity": 1.5e999, "deadzone": 7.5}})");
+    std::setlocale(LC_ALL, "C");
+    AppSettings expected;
+    expected.pointer.deadzone = 7.5;
+    EXPECT_EQ(s, expected);
+}
 
 TEST(AppSettings, EmptyDocumentMigratesToTheDefaults) {
     EXPECT_EQ(decoded("{}").migrated(), AppSettings());

@@ -57,22 +57,26 @@ INSTANTIATE_TEST_SUITE_P(Table, NodReturn,
 
 struct YawCase {
     friend void PrintTo(const YawCase& c, std::ostream* os) {
-        *os << "depth " << c.depth << " yaw " << c.yawDrift;
+        *os << "depth " << c.depth << " yaw " << c.yawDrift << " amplitude " << c.amplitude;
     }
     double depth;
     double yawDrift;
     bool nod;
+    double amplitude = 5.5;
 };
 
 class NodYaw : public testing::TestWithParam<YawCase> {};
 
-// Yaw allowance max(3, 0.6 · depth): 6° of drift needs a depth of at least 10°.
+// Yaw allowance max(3, 0.6 · depth): 6° of drift needs a depth of at least 10°, and below 5° of
+// depth the 3° floor decides. Shallow nods come from calibration, which asks for 4° at most.
 TEST_P(NodYaw, YawDriftAllowanceGrowsWithDepth) {
     const YawCase c = GetParam();
+    GestureSettings settings;
+    settings.nodAmplitude = c.amplitude;
     for (double rate : {25.0, 50.0, 100.0}) {
         HeadMotionFixture fx(rate);
         fx.rest(1.0).nod(c.depth, 0.24, c.yawDrift).rest(1.0);
-        const auto found = runDetector(fx.samples(), {HeadGesture::nod});
+        const auto found = runDetector(fx.samples(), {HeadGesture::nod}, settings);
         EXPECT_EQ(found.size(), c.nod ? 1u : 0u)
             << "rate " << rate << testing::PrintToString(found);
     }
@@ -81,7 +85,8 @@ TEST_P(NodYaw, YawDriftAllowanceGrowsWithDepth) {
 INSTANTIATE_TEST_SUITE_P(Table, NodYaw,
                          testing::Values(YawCase{8, 2.5, true}, YawCase{8, 6, false},
                                          YawCase{9.5, 6, false}, YawCase{10.5, 6, true},
-                                         YawCase{6, 3.8, false}));
+                                         YawCase{6, 3.8, false}, YawCase{4, 2.8, true, 3.5},
+                                         YawCase{4, 3.3, false, 3.5}));
 
 TEST(NodDetection, DepthMustReachTheNodAmplitude) {
     HeadMotionFixture fx(50);

@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <utility>
+#include <vector>
 
 // Xlib comes last: its macros (None, Bool, Status) break gtest's declarations.
 #include <X11/Xlib.h>
@@ -114,7 +115,7 @@ protected:
         m_scratch = std::make_unique<ScratchDirectory>("hovrin-e2e");
         m_config = m_scratch->path() / "config";
         std::filesystem::create_directories(m_config / "hovrin");
-        std::ofstream(preferencesPath()) << nlohmann::json{{"Hovrin.settings.v1", settingsText}};
+        writeSettings(settingsText);
 
         m_display = XOpenDisplay(m_server->displayName().c_str());
         ASSERT_NE(m_display, nullptr);
@@ -205,6 +206,50 @@ protected:
                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    void writeSettings(const std::string& settings) const {
+        std::ofstream(preferencesPath()) << nlohmann::json{{"Hovrin.settings.v1", settings}};
+    }
+
+    // Launches on a 5° turn and ends the run once the pointer has come to rest: how far left
+    // the turn carried it, or nothing (with a failure) when it never moved or never ended.
+    std::optional<int> turnTravel() {
+        XTestFakeMotionEvent(m_display, -1, screenWidth / 2, screenHeight / 2, CurrentTime);
+        XSync(m_display, False);
+        launch(trace(3, turnThenNod));
+        const int startX = pointer().first;
+        if (!waitFor([&] { return pointer().first != startX; }, 10s)) {
+            ADD_FAILURE() << "the app never moved the pointer\n" << log();
+            return std::nullopt;
+        }
+        const auto rest = restingPointer(400ms, 5s);
+        const auto status = quit();
+        if (!rest || !status || *status != 0) {
+            ADD_FAILURE() << "settled " << rest.has_value() << ", exit "
+                          << (status ? std::to_string(*status) : "none") << "\n"
+                          << log();
+            return std::nullopt;
+        }
+        return startX - rest->first;
+    }
+
+    // Where the pointer comes to rest: the first place it keeps for `still`, within `limit`.
+    std::optional<std::pair<int, int>> restingPointer(std::chrono::milliseconds still,
+                                                      std::chrono::milliseconds limit) {
+        std::pair<int, int> rest = pointer();
+        auto since = std::chrono::steady_clock::now();
+        const bool settled = waitFor(
+            [&] {
+                const auto now = pointer();
+                if (now != rest) {
+                    rest = now;
+                    since = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - since >= still;
+            },
+            limit);
+        return settled ? std::optional(rest) : std::nullopt;
+    }
+
     // The pointer sensitivity in the stored settings document.
     std::optional<double> storedSensitivity() const {
         std::ifstream in(preferencesPath());
@@ -242,20 +287,9 @@ TEST_F(ReplayedHeadMotion, TurnMovesThePointerLeftAndANodClicksWhereItWas) {
         << log();
 
     // The place before the nod: where the pointer comes to rest after the turn.
-    std::pair<int, int> rest = pointer();
-    auto still = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const auto now = pointer();
-            if (now != rest) {
-                rest = now;
-                still = std::chrono::steady_clock::now();
-            }
-            return std::chrono::steady_clock::now() - still >= 300ms;
-        },
-        3s))
-        << "the pointer never came to rest after the turn\n"
-        << log();
+    const auto resting = restingPointer(300ms, 3s);
+    ASSERT_TRUE(resting) << "the pointer never came to rest after the turn\n" << log();
+    const std::pair<int, int> rest = *resting;
     EXPECT_LT(rest.first, startX - 50);
 
     const auto press = nextPress(8s);
@@ -306,21 +340,30 @@ TEST_F(ReplayedHeadMotion, AShakePausesTrackingAndTheHotKeyResumesIt) {
 }
 
 TEST_F(ReplayedHeadMotion, StoredSettingsSurviveARestart) {
+    // The same turn at the default sensitivity first, as the measure the stored one scales.
+    writeSettings(R"({"version": 3, "hasCompletedOnboarding": true})");
+    const auto plain = turnTravel();
+    ASSERT_TRUE(plain);
+    ASSERT_GT(*plain, 20) << log();
+
+    writeSettings(settingsText);
+    std::vector<int> travels;
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        // A turn, so the run is known to be up and tracking before it is told to end.
-        launch(trace(3, turnThenNod));
-        const int startX = pointer().first;
-        ASSERT_TRUE(waitFor([&] { return pointer().first != startX; }, 10s))
-            << "the app never moved the pointer\n"
-            << log();
-        const auto status = quit();
-        ASSERT_TRUE(status) << "did not end within 10 s of SIGTERM\n" << log();
-        EXPECT_EQ(*status, 0) << log();
+        const auto travel = turnTravel();
+        ASSERT_TRUE(travel);
+        travels.push_back(*travel);
         EXPECT_EQ(storedSensitivity(), std::optional<double>(2.5)) << log();
-        // Back to the middle for the next run.
-        XTestFakeMotionEvent(m_display, -1, screenWidth / 2, screenHeight / 2, CurrentTime);
-        XSync(m_display, False);
+    }
+    // Sensitivity multiplies the speed; frame timing on a busy machine moves the figures a
+    // little, never by a fifth.
+    for (const int travel : travels) {
+        EXPECT_GT(travel, 2.0 * *plain)
+            << "at 2.5 the turn went " << travel << " points, at 1.0 " << *plain << "\n"
+            << log();
+        EXPECT_LT(travel, 3.0 * *plain)
+            << "at 2.5 the turn went " << travel << " points, at 1.0 " << *plain << "\n"
+            << log();
     }
 }
 

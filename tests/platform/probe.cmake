@@ -26,11 +26,6 @@ target_link_libraries(hovrin_probe_target_window PRIVATE Qt6::Widgets)
 target_compile_definitions(hovrin_probe_target_window PRIVATE QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_probe_target_window)
 
-find_program(HOVRIN_ATSPI_BUS_LAUNCHER at-spi-bus-launcher
-             PATHS /usr/libexec /usr/lib/at-spi2-core /usr/lib/at-spi2 NO_CACHE)
-if(NOT HOVRIN_ATSPI_BUS_LAUNCHER)
-    set(HOVRIN_ATSPI_BUS_LAUNCHER "")
-endif()
 
 add_executable(hovrin_platform_atspi_test
     probe/AtspiProbeTest.cpp

@@ -91,7 +91,7 @@ TEST_F(MenuTest, ControlsCarryTheirTexts) {
         }
     }
     for (const QString& expected : {QString("Hovrin"), QString("Head tracking"),
-                                    QString("⌃⌥T to toggle anywhere"), QString("Speed")}) {
+                                    QString("Ctrl+Alt+T to toggle anywhere"), QString("Speed")}) {
         EXPECT_NE(std::find(labels.begin(), labels.end(), expected), labels.end())
             << expected.toStdString();
     }

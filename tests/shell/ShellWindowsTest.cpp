@@ -223,6 +223,11 @@ TEST_F(ShellTest, WindowsReportWhenTheyOpenAndClose) {
 
 TEST_F(ShellTest, NoWindowOpensAtLaunchOnceSetupIsComplete) {
     launch();
+    // The controller has started (its hot keys are there), and its clock is taken past the
+    // moment an unfinished setup would bring the tour up.
+    ASSERT_TRUE(waitUntil([&] { return rig->hotKeys->active().size() == 4; }));
+    rig->loop.advance(AppController::tourDelay + 0.2);
+    rig->loop.runPending();
     spin(100);
     for (const auto& scene : HovrinApp::windowScenes) {
         EXPECT_EQ(app->window(id(scene)), nullptr) << scene.id;

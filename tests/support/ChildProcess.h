@@ -60,6 +60,9 @@ public:
         // The child's descriptor that gets the pipe, for a program told where to write (Xvfb's
         // -displayfd); -1 for none. Not together with a piped standard output.
         int pipeDescriptor = -1;
+        // Every signal back at its default disposition in the child, whatever this process
+        // ignores.
+        bool defaultSignals = false;
     };
 
     // Runs `command` (found on PATH unless it has a slash). Null, with `error` set, when it
@@ -102,9 +105,18 @@ public:
         std::vector<std::string> args = command;
         auto argv = pointers(args);
         auto envp = pointers(variables);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (options.defaultSignals) {
+            sigset_t all;
+            sigfillset(&all);
+            posix_spawnattr_setsigdefault(&attributes, &all);
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        }
         pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, command.front().c_str(), &actions, nullptr,
+        const int spawned = posix_spawnp(&pid, command.front().c_str(), &actions, &attributes,
                                          argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (pipeTarget >= 0) {
             close(fds[1]);

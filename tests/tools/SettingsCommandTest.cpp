@@ -1,8 +1,7 @@
-// hovrin-trace settings: a document read leniently, migrated and written back as the encoder
-// writes it.
+// hovrin-trace settings: a document read leniently, migrated and written back as one compact
+// line. Expected documents are written out here, never produced by the encoder under test.
 
 #include "ToolHarness.h"
-#include "core/AppSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -39,24 +38,41 @@ const json currentDocument = R"({
   "skippedUpdateVersion": "1.4.2"
 })"_json;
 
+// The defaults, written out by hand: what an empty or damaged document comes back as.
+const json defaultDocument = R"({
+  "version": 3,
+  "pointer": {"sensitivity": 1.0, "acceleration": 0.6, "deadzone": 3.0, "smoothing": 0.55,
+              "invertHorizontal": false, "invertVertical": false, "scrollSpeed": 1.0,
+              "invertScroll": false},
+  "gestures": {"nodAmplitude": 5.5, "nodWindow": 0.8, "shakeAmplitude": 12, "shakeWindow": 1.4,
+               "tiltAngle": 22, "tiltHold": 0.3, "swapTiltDirection": false, "cooldown": 0.5},
+  "dwell": {"enabled": true, "smart": true, "duration": 0.8, "radius": 16},
+  "actions": {"stemSingle": "leftClick", "stemDouble": "rightClick",
+              "stemTriple": "toggleScrollMode", "nod": "leftClick", "shake": "toggleTracking",
+              "tiltLeft": "none", "tiltRight": "none", "dwell": "leftClick"},
+  "stemControlsEnabled": true, "keepAudioRouteActive": true,
+  "routeAudioToHeadphones": true, "showHUD": true, "showClickPulse": true,
+  "hasCompletedOnboarding": false, "checkForUpdates": true
+})"_json;
+
 TEST(SettingsCommand, CurrentDocumentComesBackUnchanged) {
     EXPECT_EQ(runSettings(currentDocument.dump(2)), currentDocument);
 }
 
-TEST(SettingsCommand, OutputIsTheEncodersOwnText) {
-    const std::string encoded = AppSettings{}.encode();
-    const ProcessResult r = runTrace({"settings"}, encoded);
+TEST(SettingsCommand, OutputIsOneCompactLineOfTheDocument) {
+    const ProcessResult r = runTrace({"settings"}, defaultDocument.dump(4));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, encoded + "\n");
+    // Compact: no indentation and no space after a separator, whatever the input looked like.
+    EXPECT_EQ(r.out.find(' '), std::string::npos) << r.out;
+    ASSERT_TRUE(r.out.ends_with('\n'));
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+    EXPECT_EQ(json::parse(r.out, nullptr, false), defaultDocument) << r.out;
 }
 
 TEST(SettingsCommand, EmptyObjectMigratesToTheDefaults) {
     const json out = runSettings("{}");
-    EXPECT_EQ(out, AppSettings{}.toJson());
-    EXPECT_EQ(out["version"], 3);
+    EXPECT_EQ(out, defaultDocument);
     EXPECT_FALSE(out.contains("skippedUpdateVersion"));
-    EXPECT_EQ(out["dwell"]["duration"], 0.8);
-    EXPECT_EQ(out["actions"]["nod"], "leftClick");
 }
 
 // Version 2 resets the shake thresholds and keeps the nod threshold and the dwell settings;
@@ -87,7 +103,7 @@ TEST(SettingsCommand, BadMembersTakeTheirDefaults) {
     const json out =
         runSettings(R"({"version":3,"pointer":{"sensitivity":"fast","deadzone":5},"showHUD":0,)"
                     R"("dwell":7,"actions":{"nod":1},"futureMember":[1,2]})");
-    json expected = AppSettings{}.toJson();
+    json expected = defaultDocument;
     expected["pointer"]["deadzone"] = 5;
     EXPECT_EQ(out, expected);
 }

@@ -1,28 +1,55 @@
 #include "app/Platform/linux/JournalLogSink.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
+#include <sys/un.h>
 #include <syslog.h>
 #include <systemd/sd-daemon.h>
-#include <systemd/sd-journal.h>
+#include <unistd.h>
+#include <utility>
 
 namespace hovrin {
 
 namespace {
-constexpr const char* journalSocket = "/run/systemd/journal/socket";
 
-iovec field(const std::string& text) {
-    return iovec{const_cast<char*>(text.data()), text.size()};
+// A datagram larger than this is refused by the kernel's default socket limits; the journal
+// takes bigger entries only through a passed file descriptor, which no log line here needs.
+constexpr std::size_t largestMessage = 48 * 1024;
+
+void appendField(std::string& out, std::string_view name, std::string_view value) {
+    out.append(name);
+    out.push_back('\n');
+    std::uint64_t size = value.size();
+    for (int i = 0; i < 8; ++i) {
+        out.push_back(static_cast<char>(size & 0xff));
+        size >>= 8;
+    }
+    out.append(value);
+    out.push_back('\n');
 }
+
 } // namespace
+
+JournalLogSink::JournalLogSink(std::string socketPath)
+    : m_socketPath(std::move(socketPath)),
+      m_socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
+
+JournalLogSink::~JournalLogSink() {
+    if (m_socket >= 0) {
+        ::close(m_socket);
+    }
+}
 
 bool JournalLogSink::journalAvailable() {
     if (sd_booted() > 0) {
         return true;
     }
     struct stat info {};
-    return ::stat(journalSocket, &info) == 0 && S_ISSOCK(info.st_mode);
+    return ::stat(defaultSocket, &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 int JournalLogSink::priority(LogLevel level) {
@@ -41,18 +68,29 @@ int JournalLogSink::priority(LogLevel level) {
     return LOG_NOTICE;
 }
 
+std::string JournalLogSink::entry(LogLevel level, std::string_view category,
+                                  std::string_view message) {
+    std::string out;
+    appendField(out, "MESSAGE", message.substr(0, largestMessage));
+    appendField(out, "PRIORITY", std::to_string(priority(level)));
+    appendField(out, "SYSLOG_IDENTIFIER", "hovrin");
+    if (!category.empty()) {
+        appendField(out, "HOVRIN_CATEGORY", category);
+    }
+    return out;
+}
+
 void JournalLogSink::write(LogLevel level, std::string_view category, std::string_view message) {
-    // sd_journal_sendv rather than sd_journal_send: the message may hold '%' and need not be
-    // NUL-terminated. A missing journal makes it return an error at once; logging has nowhere
-    // better to report that, so it is ignored.
-    const std::string messageField = "MESSAGE=" + std::string(message);
-    const std::string priorityField = "PRIORITY=" + std::to_string(priority(level));
-    const std::string identifierField = "SYSLOG_IDENTIFIER=hovrin";
-    const std::string categoryField = "HOVRIN_CATEGORY=" + std::string(category);
-    iovec fields[4] = {field(messageField), field(priorityField), field(identifierField),
-                       field(categoryField)};
-    const int count = category.empty() ? 3 : 4;
-    (void)sd_journal_sendv(fields, count);
+    sockaddr_un address{};
+    if (m_socket < 0 || m_socketPath.size() >= sizeof address.sun_path) {
+        return;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, m_socketPath.c_str(), m_socketPath.size() + 1);
+    const std::string datagram = entry(level, category, message);
+    // Logging has nowhere better to report its own failure, so a refused send is dropped.
+    (void)::sendto(m_socket, datagram.data(), datagram.size(), MSG_NOSIGNAL | MSG_DONTWAIT,
+                   reinterpret_cast<const sockaddr*>(&address), sizeof address);
 }
 
 } // namespace hovrin

@@ -1,9 +1,9 @@
 #include "app/Platform/linux/PulseConnection.h"
 
 #include "app/Platform/Diagnostics.h"
+#include "core/NumberFormat.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <pulse/context.h>
 #include <pulse/error.h>
 #include <pulse/operation.h>
@@ -24,9 +24,7 @@ pa_usec_t microseconds(double seconds) {
 }
 
 std::string seconds(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g s", value);
-    return text;
+    return NumberFormat::general(value) + " s";
 }
 
 // A time event that wakes the waiters of a mainloop when it fires.

@@ -17,15 +17,17 @@ const std::array<X11Shortcut, 7>& table() {
     // The most widely shared default of the desktops (GNOME, KDE Plasma, Xfce, Cinnamon) for
     // each meaning. GNOME has no default for one application's windows; KDE's Present Windows
     // for the current application (Control+F7) is the established one.
+    // clang-format off
     static const std::array<X11Shortcut, 7> shortcuts{{
-        {126, arrowFlags, "Mission Control", {}, XK_Super_L, "Super (tap)"},
+        {126, arrowFlags, "Workspace overview", {}, XK_Super_L, "Super (tap)"},
         {125, arrowFlags, "App windows", {XK_Control_L}, XK_F7, "Control+F7"},
-        {123, arrowFlags, "Previous Space", {XK_Control_L, XK_Alt_L}, XK_Left, "Control+Alt+Left"},
-        {124, arrowFlags, "Next Space", {XK_Control_L, XK_Alt_L}, XK_Right, "Control+Alt+Right"},
+        {123, arrowFlags, "Previous workspace", {XK_Control_L, XK_Alt_L}, XK_Left, "Control+Alt+Left"},
+        {124, arrowFlags, "Next workspace", {XK_Control_L, XK_Alt_L}, XK_Right, "Control+Alt+Right"},
         {33, KeyFlags::command, "Back", {XK_Alt_L}, XK_Left, "Alt+Left"},
         {30, KeyFlags::command, "Forward", {XK_Alt_L}, XK_Right, "Alt+Right"},
         {23, KeyFlags::command | KeyFlags::shift, "Screenshot", {}, XK_Print, "Print"},
     }};
+    // clang-format on
     return shortcuts;
 }
 

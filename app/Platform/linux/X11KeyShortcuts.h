@@ -17,7 +17,7 @@ struct X11Shortcut {
     std::string_view keys;                // how the shortcut is written for people
 };
 
-// Every shortcut: Mission Control, app windows, previous and next Space, back, forward,
+// Every shortcut: the workspace overview, app windows, previous and next workspace, back, forward,
 // screenshot.
 std::span<const X11Shortcut> x11Shortcuts();
 

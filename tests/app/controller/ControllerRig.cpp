@@ -74,6 +74,9 @@ void DesktopInput::postMouse(const MouseEvent& event) {
     RecordingInputEvents::postMouse(event);
     m_times.push_back(m_loop.now());
     setPointerLocation(event.point);
+    if (onMouse) {
+        onMouse(event);
+    }
 }
 
 void DesktopInput::postPixelScroll(std::int32_t vertical, std::int32_t horizontal) {

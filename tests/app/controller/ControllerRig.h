@@ -114,6 +114,8 @@ public:
     void pressKey() { m_lastKeyPress = m_loop.now(); }
     // Loop time of each event in events().
     const std::vector<double>& times() const { return m_times; }
+    // Told of each mouse event as it is posted, for what else holds at that moment.
+    std::function<void(const MouseEvent&)> onMouse;
 
 private:
     const MainLoop& m_loop;

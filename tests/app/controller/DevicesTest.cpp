@@ -4,6 +4,7 @@
 #include "LifecycleRig.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace hovrin::test {
 namespace {
@@ -104,9 +105,9 @@ TEST(SoundRoute, FollowsTheSettingAndSwitchesOnlyWhenNeeded) {
 
     EXPECT_TRUE(rig->routeAudioToHeadphonesIfNeeded(true));
     EXPECT_EQ(rig.audio->defaultChangeRequests(), std::vector<std::string>{"pods"});
-    EXPECT_EQ(rig.overlays->toastTexts().back(), "Mac sound → AirPods Pro");
+    EXPECT_EQ(rig.overlays->toastTexts().back(), "Sound output → AirPods Pro");
     EXPECT_EQ(rig.overlays->toasts.back().symbol, "airpodspro");
-    EXPECT_TRUE(rig.logged("Route Mac sound to AirPods Pro: ok"));
+    EXPECT_TRUE(rig.logged("Route sound output to AirPods Pro: ok"));
 
     const std::size_t toasts = rig.overlays->toasts.size();
     EXPECT_TRUE(rig->routeAudioToHeadphonesIfNeeded(true)) << "already the default";
@@ -135,9 +136,9 @@ TEST(AudioHandoff, ConnectedHeadphonesWithoutAnOutputAndNoMotionAskForTheSoundSe
     pairOne(rig, true);
     rig.seconds(1);
     EXPECT_TRUE(rig->needsAudioHandoff());
-    EXPECT_EQ(rig->statusText(), "Choose AirPods as Mac sound output");
+    EXPECT_EQ(rig->statusText(), "Choose AirPods as this computer’s sound output");
     EXPECT_EQ(rig->menuBarSymbol(), "airpodspro");
-    EXPECT_TRUE(rig.logged("Headphones connected but not available as Mac audio output"));
+    EXPECT_TRUE(rig.logged("Headphones connected but not available as an audio output"));
 
     // The output appears: the flag clears and, while tracking, the sound is routed there.
     rig.audio->setOutputs(
@@ -155,6 +156,7 @@ TEST(AudioHandoff, ConnectedHeadphonesWithoutAnOutputAndNoMotionAskForTheSoundSe
 }
 
 struct StatusCase {
+    friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     bool trusted;
     Status motion;
@@ -206,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusCase{"paused", true, allowed, true, false, true, false, false, "Paused",
                                "cursorarrow"},
                     StatusCase{"handoff", true, allowed, false, true, false, false, false,
-                               "Choose AirPods as Mac sound output", "airpodspro"},
+                               "Choose AirPods as this computer’s sound output", "airpodspro"},
                     StatusCase{"waiting", true, allowed, false, false, false, false, false,
                                "Waiting for AirPods…", "airpodspro"},
                     StatusCase{"dragging", true, allowed, false, false, true, true, false,
@@ -244,8 +246,8 @@ TEST(DiagnosticsReport, AFreshStartReadsFourteenLinesInOrder) {
         "Accessibility (pointer control): allowed",
         "Motion permission: not asked yet",
         "Headphones connected: none",
-        "AirPods playing for this Mac: no, choose them in Control Center › Sound",
-        "Mac sound output: Built-in Speakers",
+        "AirPods playing for this computer: no, choose them in the desktop’s Sound settings",
+        "Sound output: Built-in Speakers",
         "Headphone motion available: yes",
         "Motion link reported by AirPods: not yet",
         "Motion updates running: yes",
@@ -254,7 +256,7 @@ TEST(DiagnosticsReport, AFreshStartReadsFourteenLinesInOrder) {
         "Audio keep-alive: running",
         "Stem controls: listening",
         "Head tracking: on",
-        "Mac: Test Machine · Test CPU (x86_64) · Test OS 1, Linux 6.1.0",
+        "Computer: Test Machine · Test CPU (x86_64) · Test OS 1, Linux 6.1.0",
     };
     EXPECT_EQ(splitLines(text), expected);
     EXPECT_EQ(rig->diagnosticsText().toStdString(), text);

@@ -182,14 +182,14 @@ TEST_P(KeyActions, TapTheKeyAndAnnounceTheAction) {
 INSTANTIATE_TEST_SUITE_P(
     Shortcuts, KeyActions,
     testing::Values(
-        KeyCase{"missionControl", missionControl, 126, 0xa40000, "Mission Control",
+        KeyCase{"missionControl", missionControl, 126, 0xa40000, "Workspace overview",
                 "rectangle.3.group"},
         KeyCase{"appWindows", appWindows, 125, 0xa40000, "App windows", "macwindow.on.rectangle"},
-        KeyCase{"previousSpace", previousSpace, 123, 0xa40000, "Previous Space",
+        KeyCase{"previousSpace", previousSpace, 123, 0xa40000, "Previous workspace",
                 "arrow.left.square"},
-        KeyCase{"nextSpace", nextSpace, 124, 0xa40000, "Next Space", "arrow.right.square"},
-        KeyCase{"back", back, 33, 0x100000, "Back (⌘[)", "chevron.backward"},
-        KeyCase{"forward", forward, 30, 0x100000, "Forward (⌘])", "chevron.forward"},
+        KeyCase{"nextSpace", nextSpace, 124, 0xa40000, "Next workspace", "arrow.right.square"},
+        KeyCase{"back", back, 33, 0x100000, "Back (Alt+Left)", "chevron.backward"},
+        KeyCase{"forward", forward, 30, 0x100000, "Forward (Alt+Right)", "chevron.forward"},
         KeyCase{"screenshot", screenshot, 23, 0x120000, "Screenshot tool", "camera.viewfinder"}),
     CaseName{});
 

@@ -74,6 +74,21 @@ TEST(GestureRewind, ANodAfterATurnMovesBackOnceAndClicksThere) {
     EXPECT_EQ(caused, expected);
     EXPECT_EQ(rig->lastTriggerDescription().toStdString(), "Nod → Left click");
     EXPECT_EQ(rig.overlays->pulses, std::vector<Vec2>{before});
+
+    // The pointer starts afresh from the click: the speed the nod had built up is dropped, so
+    // it travels less from there than the same head motion carries a pointer that never
+    // clicked (the nod bound to nothing), whose speed nothing resets.
+    RigOptions unbound;
+    unbound.settings.actions.set(Trigger::nod, PointerAction::none);
+    ControllerRig plain(unbound);
+    plain->setTracking(true, false);
+    plain.play(nodAfterTurn(plain));
+    ASSERT_FALSE(plain.frames().empty());
+    const double travel = before.distance(rig.frames().back().pointer);
+    const double plainTravel =
+        pointerAt(plain.frames(), at.hostTime).distance(plain.frames().back().pointer);
+    ASSERT_GT(plainTravel, 50) << "the nod's way back up should carry the pointer on";
+    EXPECT_LT(travel, 0.9 * plainTravel) << "the pointer coasted on from the click";
 }
 
 TEST(GestureRewind, InScrollModeTheNodClicksWhereThePointerIsWithoutMovingIt) {

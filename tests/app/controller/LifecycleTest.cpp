@@ -4,7 +4,9 @@
 #include "LifecycleRig.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <variant>
+#include <vector>
 
 namespace hovrin::test {
 namespace {
@@ -155,6 +157,7 @@ TEST(Permissions, RequestsOpenTheSettingsPaneAndStartMotion) {
 }
 
 struct ServiceCase {
+    friend void PrintTo(const ServiceCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     bool trusted;
     bool onboarded;
@@ -328,7 +331,8 @@ TEST(Watchdog, ASilentStreamIsRestartedWithADoublingDelayAndRoutingFirst) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < 5; ++i) {
         const std::size_t watchdog = rig.logIndex("No motion data after", from);
-        const std::size_t route = rig.logIndex("Route Mac sound to AirPods Pro: failed", watchdog);
+        const std::size_t route =
+            rig.logIndex("Route sound output to AirPods Pro: failed", watchdog);
         const std::size_t restart = rig.logIndex("Starting headphone motion", watchdog);
         EXPECT_LT(route, restart) << "restart " << i + 1;
         from = watchdog + 1;
@@ -382,6 +386,7 @@ TEST(Watchdog, AStreamStartedByConnectingHeadphonesIsWatchedToo) {
 }
 
 struct NodCase {
+    friend void PrintTo(const NodCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     std::vector<double> depths;
     double threshold;
@@ -484,7 +489,7 @@ TEST(Onboarding, CompletingTurnsTrackingOnAndRecordsTheEvent) {
     EXPECT_TRUE(rig->settings().hasCompletedOnboarding);
     EXPECT_EQ(rig->tourStep(), 0);
     EXPECT_TRUE(rig->trackingEnabled());
-    EXPECT_EQ(rig.overlays->toastTexts().back(), "You’re all set. Hovrin lives in the menu bar");
+    EXPECT_EQ(rig.overlays->toastTexts().back(), "You’re all set. Hovrin lives in the tray");
     ASSERT_FALSE(rig.usage.empty());
     EXPECT_EQ(rig.usage.back().event, "tourCompleted");
     EXPECT_EQ(rig.usage.back().properties, (UsageProperties{{"source", "setup"}}));
@@ -560,21 +565,43 @@ TEST(Sleep, AHeldButtonIsReleasedBeforeSleep) {
     EXPECT_EQ(mouseUps(*rig.input), 1u);
 }
 
-TEST(Shutdown, ReleasesTheButtonAndStopsEveryServiceOnce) {
+TEST(Shutdown, ReleasesTheButtonFirstThenStopsEveryServiceOnce) {
     LifecycleRig rig;
     rig->setSettings(dragOnStemSingle(rig->settings()));
     rig->handleTrigger(Trigger::stemSingle, std::nullopt);
+    ASSERT_TRUE(rig->isDragging());
     ASSERT_GT(rig.remote->targetCount(), 0u);
     ASSERT_TRUE(rig.audioEngine->isRunning());
+    // What still runs at the moment the button comes up.
+    struct Running {
+        bool motion, hotKeys, stem, keepAlive;
+    };
+    std::vector<Running> atRelease;
+    rig.input->onMouse = [&](const MouseEvent& event) {
+        if (event.type == MouseEventType::leftUp) {
+            atRelease.push_back({rig.motion->isDeviceMotionActive(),
+                                 rig.hotKeys->active().size() == 4, rig.remote->targetCount() > 0,
+                                 rig.audioEngine->isRunning()});
+        }
+    };
     rig->shutdown();
+    ASSERT_EQ(atRelease.size(), 1u) << "one release, and only one";
+    EXPECT_TRUE(atRelease[0].motion) << "motion stopped before the release";
+    EXPECT_TRUE(atRelease[0].hotKeys) << "hot keys went before the release";
+    EXPECT_TRUE(atRelease[0].stem) << "stem controls stopped before the release";
+    EXPECT_TRUE(atRelease[0].keepAlive) << "the keep-alive stopped before the release";
+    EXPECT_FALSE(rig->isDragging());
     EXPECT_EQ(mouseUps(*rig.input), 1u);
     EXPECT_EQ(rig.remote->targetCount(), 0u);
     EXPECT_FALSE(rig.audioEngine->isRunning());
     EXPECT_FALSE(rig.motion->isDeviceMotionActive());
     EXPECT_TRUE(rig.hotKeys->active().empty());
+
     const int stops = rig.motion->stopCalls();
+    const std::size_t events = rig.input->events().size();
     rig->shutdown();
     rig.seconds(30);
+    EXPECT_EQ(rig.input->events().size(), events);
     EXPECT_EQ(rig.motion->stopCalls(), stops);
     EXPECT_EQ(rig.motion->startCalls(), 1) << "nothing restarts a stopped stream";
 }

@@ -102,7 +102,7 @@ TEST(MotionRoad, AnErrorWithMotionDeniedBecomesTheLastError) {
     rig.loop.runPending();
     EXPECT_EQ(rig->motionAuthorization(), MotionAuthorizationStatus::denied);
     EXPECT_EQ(rig->lastError().toStdString(),
-              "Motion access is off. Turn on Hovrin in System Settings › Privacy & Security.");
+              "Motion access is off. Turn it on for Hovrin in your desktop’s privacy settings.");
     // Denied motion is not wanted at all.
     EXPECT_FALSE(rig.motion->isDeviceMotionActive());
 }

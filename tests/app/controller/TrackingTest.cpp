@@ -1,4 +1,4 @@
-// Pausing and resuming tracking, the mode switch, start-up and shutdown.
+// Pausing and resuming tracking, the mode switch, start-up and the controller going away.
 
 #include "ControllerRig.h"
 #include "Motion.h"
@@ -172,21 +172,6 @@ TEST(Lifecycle, WithoutAccessibilityStartLeavesTrackingOffAndAsksNothing) {
     EXPECT_EQ(rig.trust->promptCount(), 0);
     // Motion is authorised, so it was asked for and runs for a head gesture that may resume.
     EXPECT_TRUE(rig.motion->isDeviceMotionActive());
-}
-
-TEST(Lifecycle, ShutdownReleasesAHeldButtonFirstThenStopsMotionAndHotKeys) {
-    ControllerRig rig;
-    rig.pressHotKey(2);
-    ASSERT_TRUE(rig->isDragging());
-    rig->shutdown();
-    EXPECT_FALSE(rig->isDragging());
-    EXPECT_EQ(rig.mouseEventsFrom(0).back().type, MouseEventType::leftUp);
-    EXPECT_FALSE(rig.motion->isDeviceMotionActive());
-    EXPECT_TRUE(rig.hotKeys->active().empty());
-
-    const std::size_t events = rig.input->events().size();
-    rig->shutdown();
-    EXPECT_EQ(rig.input->events().size(), events);
 }
 
 TEST(Lifecycle, AControllerGoingAwayNeverLeavesTheButtonDown) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,21 +22,16 @@ constexpr std::uint32_t mask = HotKeyManager::controlOption;
 
 TEST(HotKeyTable, holdsTheFourShortcutsInOrder) {
     const std::vector<HotKey> expected{
-        {1, 17, "\u2303\u2325T", "Pause / resume head tracking"},
-        {2, 1, "\u2303\u2325S", "Toggle scroll mode"},
-        {3, 8, "\u2303\u2325C", "Recenter cursor on screen"},
-        {4, 2, "\u2303\u2325D", "Start / drop a drag"},
+        {1, 17, "Ctrl+Alt+T", "Pause / resume head tracking"},
+        {2, 1, "Ctrl+Alt+S", "Toggle scroll mode"},
+        {3, 8, "Ctrl+Alt+C", "Recenter cursor on screen"},
+        {4, 2, "Ctrl+Alt+D", "Start / drop a drag"},
     };
     const auto& all = HotKey::all();
     ASSERT_EQ(all.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(all[i], expected[i]) << "row " << i;
     }
-}
-
-TEST(HotKeyTable, maskIsControlPlusOption) {
-    EXPECT_EQ(HotKeyManager::controlOption, 0x1800u);
-    EXPECT_EQ(HotKeyManager::signature, 0x534B4C56u); // "SKLV"
 }
 
 class HotKeyManagerTest : public ::testing::Test {
@@ -114,6 +110,7 @@ TEST_F(HotKeyManagerTest, dispatchGoesByIdAloneAndIgnoresUnknownIds) {
 
 // What the event manager answers for the second shortcut, and the line that must follow.
 struct FailureCase {
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << "status " << c.status; }
     HotKeyStatus status;
     const char* line;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -29,14 +30,20 @@ protected:
                               << (dir / "ran").string() << "\"\n";
         fs::permissions(script, fs::perms::owner_all);
     }
+    // The line the program wrote. It runs detached and the file may exist before its line is
+    // in it, so this waits, for a bounded time, for a whole line.
     std::string ran() {
-        // The program runs detached; give it a bounded time to write.
-        for (int i = 0; i < 200 && !fs::exists(dir / "ran"); ++i)
+        std::string text;
+        for (int i = 0; i < 200; ++i) {
+            std::ifstream file(dir / "ran");
+            text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            if (text.ends_with('\n')) {
+                text.pop_back();
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream file(dir / "ran");
-        std::string line;
-        std::getline(file, line);
-        return line;
+        }
+        return text;
     }
 
     test::ScratchDirectory scratch{"hovrin-settings"};

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -127,25 +128,31 @@ TEST(QtMainLoop, TimerDestroyedFromItsOwnTaskStopsCleanly) {
 }
 
 TEST(QtMainLoop, PreciseTimerKeepsTheExactRateOnAverage) {
-    // 1/120 s is not a whole number of milliseconds; a fixed 8 ms QTimer would run at 125 Hz.
-    // Counting ticks against the tick schedule (not a wall-time bound) shows the schedule is
-    // kept: after N ticks the clock has passed at least N intervals since the start.
+    // 1/120 s is not a whole number of milliseconds; a fixed 8 ms QTimer would run at 125 Hz,
+    // a 9 ms one at 111 Hz. Neither side is checked against wall time, which load stretches:
+    // - too fast: after N ticks the clock has passed at least N intervals since the start
+    //   (lateness only adds to that);
+    // - too slow: a tick that fires on time is followed by one 8 or 9 ms later, and a late
+    //   tick by an even shorter gap, as the schedule catches up. A slower timer never has a
+    //   gap that short, however idle the machine; a loaded one needs just one timely tick
+    //   among a hundred and twenty to show it.
     QtMainLoop loop;
     const double interval = 1.0 / 120.0;
     const double start = loop.now();
-    int ticks = 0;
-    double lastTick = 0.0;
+    std::vector<double> ticks;
     auto timer = loop.every(
-        interval,
-        [&] {
-            ++ticks;
-            lastTick = loop.now();
-        },
-        TimerPrecision::precise);
-    ASSERT_TRUE(runUntil([&] { return ticks >= 30; }));
+        interval, [&] { ticks.push_back(loop.now()); }, TimerPrecision::precise);
+    ASSERT_TRUE(runUntil([&] { return ticks.size() >= 120; }));
     timer.reset();
-    EXPECT_GE(lastTick - start, ticks * interval - 0.001)
+    const auto count = static_cast<double>(ticks.size());
+    EXPECT_GE(ticks.back() - start, count * interval - 0.001)
         << "ticks ran ahead of the schedule: the rate is above 120 Hz";
+    double shortestGap = ticks.front() - start;
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        shortestGap = std::min(shortestGap, ticks[i] - ticks[i - 1]);
+    }
+    EXPECT_LT(shortestGap, 0.0095) << "no two ticks came closer than " << shortestGap * 1000
+                                   << " ms: the timer runs slower than 120 Hz";
 }
 
 TEST(QtMainLoop, WorkPendingWhenTheLoopIsDestroyedIsDropped) {

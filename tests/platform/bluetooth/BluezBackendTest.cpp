@@ -146,9 +146,10 @@ TEST_F(BluezBackendTest, ListsPairedDevicesFromManagedObjectsAndFollowsChanges) 
     // Pairing and renaming elsewhere reach the list through BlueZ's signals.
     mock.pairDevice(QStringLiteral("00:11:22:33:44:04"), 0);
     mock.updateDevice(zeta, {{QStringLiteral("Alias"), QStringLiteral("Zeta Buds")}});
-    EXPECT_TRUE(runUntil([this] { return service->pairedHeadphones().size() == 3; }));
-    EXPECT_EQ(names(service->pairedHeadphones()),
-              (std::vector<std::string>{"Zeta Buds", "AirPods Pro", "Beats Solo"}));
+    // The pairing and the rename are separate signals: wait for both, not just the count.
+    const std::vector<std::string> expected{"Zeta Buds", "AirPods Pro", "Beats Solo"};
+    EXPECT_TRUE(runUntil([&] { return names(service->pairedHeadphones()) == expected; }));
+    EXPECT_EQ(names(service->pairedHeadphones()), expected);
 }
 
 TEST_F(BluezBackendTest, PermissionAndListFollowWhetherBluezAnswers) {

@@ -3,10 +3,12 @@
 
 #include "app/Platform/HotKeyEventManager.h"
 #include "app/Services/HotKey.h"
+#include "app/Services/HotKeyManager.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Xlib comes last: its macros (None, Bool, Status) break gtest's declarations.
@@ -48,6 +50,32 @@ TEST(X11HotKeyMapping, modifierBitsBecomeXModifiers) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(M::modifiers(c.mask), c.expected) << std::hex << c.mask;
+    }
+}
+
+// The keys the server grabs are the ones each shortcut's text tells the user to press.
+TEST(X11HotKeyMapping, theManagersMaskGrabsTheKeysTheShortcutsName) {
+    const std::optional<unsigned> grabbed = M::modifiers(HotKeyManager::controlOption);
+    ASSERT_TRUE(grabbed);
+    std::string named;
+    if (*grabbed & ControlMask) {
+        named += "Ctrl+";
+    }
+    if (*grabbed & Mod1Mask) {
+        named += "Alt+";
+    }
+    if (*grabbed & ShiftMask) {
+        named += "Shift+";
+    }
+    if (*grabbed & Mod4Mask) {
+        named += "Super+";
+    }
+    for (const HotKey& key : HotKey::all()) {
+        const auto sym = M::keysym(key.keyCode);
+        ASSERT_TRUE(sym && *sym >= XK_a && *sym <= XK_z) << key.display;
+        // Latin letter keysyms are their lower-case ASCII codes.
+        const char letter = static_cast<char>('A' + (*sym - XK_a));
+        EXPECT_EQ(key.display, named + letter);
     }
 }
 

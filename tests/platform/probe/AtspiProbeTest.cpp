@@ -6,10 +6,10 @@
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Services/ClickableProbe.h"
 #include "support/ChildProcess.h"
+#include "support/OrphanReaper.h"
 #include "support/ToolCheck.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,8 +20,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -80,29 +78,6 @@ guint defaultContextDescriptors() {
     g_main_context_set_poll_func(context, nullptr);
     return polledDescriptors;
 }
-
-// The accessibility bus daemon and the registry are started by the launcher and by that
-// daemon, and outlive their parents by a moment when the test stops them; this process adopts
-// them while it lives and reaps them at the end, so none is left for init to collect.
-class OrphanReaper {
-public:
-    OrphanReaper() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
-    ~OrphanReaper() {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const pid_t done = waitpid(-1, nullptr, WNOHANG);
-            if (done < 0 && errno == ECHILD) {
-                break;
-            }
-            if (done <= 0) {
-                std::this_thread::sleep_for(10ms);
-            }
-        }
-        prctl(PR_SET_CHILD_SUBREAPER, 0);
-    }
-    OrphanReaper(const OrphanReaper&) = delete;
-    OrphanReaper& operator=(const OrphanReaper&) = delete;
-};
 
 // A desktop of the test's own: Xvfb, a session bus, the accessibility bus on it, and an
 // accessible Qt window with one push button.
@@ -178,7 +153,7 @@ protected:
     }
 
     // First, so that it reaps after everything else has been stopped.
-    OrphanReaper m_reaper;
+    test::OrphanReaper m_reaper;
     std::unique_ptr<test::XvfbServer> m_server;
     std::unique_ptr<test::PrivateSessionBus> m_bus;
     std::unique_ptr<test::ChildProcess> m_launcher;

@@ -1,0 +1,315 @@
+// The real binary on a desktop of the test's own (Xvfb, a session bus with the accessibility
+// bus on it), driven from its menu as a screen reader or switch access drives it: each control
+// found by name and role, then its own action run.
+
+#include "PrivateSessionBus.h"
+#include "ScreenReader.h"
+#include "XvfbServer.h"
+#include "support/ChildProcess.h"
+#include "support/OrphanReaper.h"
+#include "support/PrivateHome.h"
+#include "support/ScratchDirectory.h"
+#include "support/ToolCheck.h"
+
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#ifndef HOVRIN_APP_PATH
+#error "HOVRIN_APP_PATH must name the hovrin binary"
+#endif
+#ifndef HOVRIN_ATSPI_BUS_LAUNCHER
+#error "HOVRIN_ATSPI_BUS_LAUNCHER must name at-spi-bus-launcher (empty when it was not found)"
+#endif
+
+namespace hovrin::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Element = ScreenReader::Element;
+
+// A locale that writes a decimal comma, as the menu's user may well have.
+constexpr const char* commaLocale = "de_DE.UTF-8";
+
+// One desktop for the whole process: libatspi's connection cannot move to another bus. Torn
+// down after the last test, the daemons the launcher started reaped by this process.
+struct Desktop : testing::Environment {
+    void TearDown() override {
+        launcher.reset();
+        bus.reset();
+        server.reset();
+        reaper.reset();
+    }
+
+    bool start() {
+        if (connected || !error.empty()) {
+            return connected;
+        }
+        reaper = std::make_unique<OrphanReaper>();
+        server = XvfbServer::start(error);
+        bus = server ? PrivateSessionBus::start(error) : nullptr;
+        if (!bus) {
+            return false;
+        }
+        std::filesystem::create_directories(runtime.path());
+        setenv("DISPLAY", server->displayName().c_str(), 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        unsetenv("AT_SPI_BUS_ADDRESS");
+        launcher =
+            ChildProcess::start({HOVRIN_ATSPI_BUS_LAUNCHER, "--launch-immediately"}, {}, error);
+        connected = launcher && ScreenReader::connect();
+        if (launcher && !connected) {
+            error = "cannot connect to the accessibility bus";
+        }
+        return connected;
+    }
+
+    std::string error;
+    std::unique_ptr<OrphanReaper> reaper;
+    ScratchDirectory runtime{"hovrin-a11y-runtime"};
+    std::unique_ptr<XvfbServer> server;
+    std::unique_ptr<PrivateSessionBus> bus;
+    std::unique_ptr<ChildProcess> launcher;
+    bool connected = false;
+};
+
+Desktop* const desktop = static_cast<Desktop*>(testing::AddGlobalTestEnvironment(new Desktop));
+
+class MenuAccessibility : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string launcher = HOVRIN_ATSPI_BUS_LAUNCHER;
+        for (const char* tool : {"Xvfb", "dbus-daemon"}) {
+            if (!onPath(tool)) {
+                HOVRIN_SKIP_OUTSIDE_CI(std::string(tool) + " is not installed");
+            }
+        }
+        if (launcher.empty() || access(launcher.c_str(), X_OK) != 0) {
+            HOVRIN_SKIP_OUTSIDE_CI("at-spi-bus-launcher is not installed (package at-spi2-core)");
+        }
+        if (!std::setlocale(LC_NUMERIC, commaLocale)) {
+            HOVRIN_SKIP_OUTSIDE_CI(std::string(commaLocale) + " is not installed (scripts/setup)");
+        }
+        std::setlocale(LC_NUMERIC, "C");
+        Desktop& d = *desktop;
+        ASSERT_TRUE(d.start()) << d.error;
+
+        std::filesystem::create_directories(m_scratch.path() / "config" / "hovrin");
+        std::ofstream(preferencesPath()) << nlohmann::json{
+            {"Hovrin.settings.v1", R"({"version": 3, "hasCompletedOnboarding": true})"}};
+        ChildProcess::Options options;
+        options.cleanEnvironment = true;
+        options.environment = privateHome(m_scratch.path());
+        options.environment.insert(options.environment.end(),
+                                   {{"DISPLAY", d.server->displayName()},
+                                    {"DBUS_SESSION_BUS_ADDRESS", d.bus->address()},
+                                    {"QT_QPA_PLATFORM", "xcb"},
+                                    {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+                                    {"HOVRIN_MOTION_SOURCE", "none"},
+                                    {"LANG", commaLocale},
+                                    {"LC_ALL", commaLocale}});
+        options.output = ChildProcess::Stream::file(logPath());
+        options.error = ChildProcess::Stream::output();
+        std::string error;
+        m_app = ChildProcess::spawn({HOVRIN_APP_PATH}, options, error);
+        ASSERT_TRUE(m_app) << error;
+        m_application = ScreenReader::application(m_app->pid(), 20s);
+        ASSERT_TRUE(m_application) << "hovrin never appeared on the accessibility bus\n" << log();
+        // Without a tray the menu opens as a window of its own at launch.
+        ASSERT_TRUE(ScreenReader::waitFor([&] { return menu().has_value(); }, 20s))
+            << "no menu window\n"
+            << log();
+    }
+
+    void TearDown() override { m_app.reset(); }
+
+    std::filesystem::path preferencesPath() const {
+        return m_scratch.path() / "config" / "hovrin" / "preferences.json";
+    }
+    std::string logPath() const { return (m_scratch.path() / "hovrin.log").string(); }
+    std::string log() const {
+        std::ifstream in(logPath());
+        return "--- hovrin log ---\n" +
+               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::optional<Element> window(const std::string& title) const {
+        for (const auto& child : m_application->children()) {
+            if (child.name() == title && child.showing()) {
+                return child;
+            }
+        }
+        return std::nullopt;
+    }
+    std::optional<Element> menu() const { return window("Hovrin"); }
+
+    std::optional<nlohmann::json> storedSettings() const {
+        std::ifstream in(preferencesPath());
+        const auto preferences = nlohmann::json::parse(in, nullptr, false);
+        if (!preferences.is_object() || !preferences.contains("Hovrin.settings.v1") ||
+            !preferences["Hovrin.settings.v1"].is_string()) {
+            return std::nullopt;
+        }
+        auto settings = nlohmann::json::parse(preferences["Hovrin.settings.v1"].get<std::string>(),
+                                              nullptr, false);
+        return settings.is_object() ? std::optional(settings) : std::nullopt;
+    }
+    std::optional<double> storedSensitivity() const {
+        const auto settings = storedSettings();
+        if (!settings || !settings->contains("pointer") ||
+            !(*settings)["pointer"].contains("sensitivity")) {
+            return std::nullopt;
+        }
+        return (*settings)["pointer"]["sensitivity"].get<double>();
+    }
+    std::optional<bool> storedDwellEnabled() const {
+        const auto settings = storedSettings();
+        if (!settings || !settings->contains("dwell") ||
+            !(*settings)["dwell"].contains("enabled")) {
+            return std::nullopt;
+        }
+        return (*settings)["dwell"]["enabled"].get<bool>();
+    }
+
+    ScratchDirectory m_scratch{"hovrin-a11y"};
+    std::unique_ptr<ChildProcess> m_app;
+    std::optional<Element> m_application;
+};
+
+TEST_F(MenuAccessibility, EveryControlIsNamedAndHasARole) {
+    std::vector<std::pair<std::string, std::string>> controls;
+    for (const auto& element : ScreenReader::all(*menu())) {
+        std::vector<std::string> actions = element.actions();
+        std::erase(actions, "SetFocus");
+        if (element.showing() && !actions.empty()) {
+            controls.emplace_back(element.name(), element.role());
+        }
+    }
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"Pair…", "push button"},     {"Head tracking", "check box"},
+        {"Pointer", "check box"},     {"Scroll", "check box"},
+        {"Speed", "slider"},          {"Hover click (rest the pointer to click)", "check box"},
+        {"Settings…", "push button"}, {"Guided tour", "push button"},
+        {"Quit", "push button"},
+    };
+    EXPECT_EQ(controls, expected);
+}
+
+struct WindowCase {
+    friend void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    const char* button;
+    const char* window;
+};
+
+class MenuWindowButtons : public MenuAccessibility,
+                          public testing::WithParamInterface<WindowCase> {};
+
+TEST_P(MenuWindowButtons, PressOpensTheirWindow) {
+    const auto button = ScreenReader::find(*menu(), GetParam().button, "push button");
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(window(GetParam().window));
+    ASSERT_TRUE(button->act("Press"));
+    EXPECT_TRUE(ScreenReader::waitFor([&] { return window(GetParam().window).has_value(); }, 10s))
+        << "Press on " << GetParam().button << " opened nothing\n"
+        << log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MenuWindowButtons,
+    testing::Values(WindowCase{"settings", "Settings…", "Tavilo · Hovrin"},
+                    WindowCase{"tour", "Guided tour", "Tavilo · Welcome to Hovrin"}),
+    [](const testing::TestParamInfo<WindowCase>& param) { return std::string(param.param.name); });
+
+TEST_F(MenuAccessibility, TheTrackingSwitchTurnsTrackingOffAndOnWithEitherAction) {
+    const auto tracking = ScreenReader::find(*menu(), "Head tracking", "check box");
+    ASSERT_TRUE(tracking);
+    EXPECT_EQ(tracking->description(), "Ctrl+Alt+T to toggle anywhere");
+    ASSERT_TRUE(ScreenReader::waitFor([&] { return tracking->checked(); }, 10s))
+        << "tracking never started\n"
+        << log();
+    const auto paused = [&] { return ScreenReader::find(*menu(), "Paused", "label").has_value(); };
+    EXPECT_FALSE(paused());
+    for (const char* action : {"Toggle", "Press"}) {
+        SCOPED_TRACE(action);
+        const bool wasOn = tracking->checked();
+        ASSERT_TRUE(tracking->act(action));
+        EXPECT_TRUE(ScreenReader::waitFor([&] { return tracking->checked() != wasOn; }, 10s));
+        // The controller's own status line follows, so it was told, not only the switch.
+        EXPECT_TRUE(ScreenReader::waitFor([&] { return paused() == wasOn; }, 10s)) << log();
+    }
+}
+
+TEST_F(MenuAccessibility, TheSpeedSliderStoresItsValueAndStepsByATenth) {
+    const auto speed = ScreenReader::find(*menu(), "Speed", "slider");
+    ASSERT_TRUE(speed);
+    EXPECT_EQ(speed->value(), std::optional<double>(1.0));
+    const auto shows = [&](const std::string& text) {
+        return ScreenReader::find(*menu(), text, "label").has_value();
+    };
+    // The value text reads the same in every locale; this one writes a decimal comma.
+    EXPECT_TRUE(shows("1.0×"));
+
+    ASSERT_TRUE(speed->setValue(2.5));
+    EXPECT_TRUE(ScreenReader::waitFor([&] { return storedSensitivity() == 2.5; }, 10s))
+        << "the preferences file says " << storedSensitivity().value_or(-1) << "\n"
+        << log();
+    EXPECT_TRUE(ScreenReader::waitFor([&] { return shows("2.5×"); }, 10s));
+
+    ASSERT_TRUE(speed->act("Increase"));
+    EXPECT_TRUE(ScreenReader::waitFor(
+        [&] { return std::abs(storedSensitivity().value_or(0) - 2.6) < 1e-9; }, 10s))
+        << storedSensitivity().value_or(-1);
+    EXPECT_TRUE(ScreenReader::waitFor([&] { return shows("2.6×"); }, 10s));
+    ASSERT_TRUE(speed->act("Decrease"));
+    ASSERT_TRUE(speed->act("Decrease"));
+    EXPECT_TRUE(ScreenReader::waitFor(
+        [&] { return std::abs(storedSensitivity().value_or(0) - 2.4) < 1e-9; }, 10s))
+        << storedSensitivity().value_or(-1);
+    EXPECT_TRUE(ScreenReader::waitFor([&] { return shows("2.4×"); }, 10s));
+}
+
+TEST_F(MenuAccessibility, HoverClickAndTheModeSwitchWorkFromTheirActions) {
+    const auto hover =
+        ScreenReader::find(*menu(), "Hover click (rest the pointer to click)", "check box");
+    ASSERT_TRUE(hover);
+    EXPECT_TRUE(hover->checked());
+    ASSERT_TRUE(hover->act("Toggle"));
+    EXPECT_TRUE(ScreenReader::waitFor([&] { return storedDwellEnabled() == false; }, 10s)) << log();
+    EXPECT_TRUE(ScreenReader::waitFor([&] { return !hover->checked(); }, 10s));
+
+    const auto pointer = ScreenReader::find(*menu(), "Pointer", "check box");
+    const auto scroll = ScreenReader::find(*menu(), "Scroll", "check box");
+    ASSERT_TRUE(pointer && scroll);
+    ASSERT_TRUE(ScreenReader::waitFor([&] { return pointer->checked(); }, 10s)) << log();
+    ASSERT_TRUE(scroll->act("Press"));
+    EXPECT_TRUE(
+        ScreenReader::waitFor([&] { return scroll->checked() && !pointer->checked(); }, 10s));
+    ASSERT_TRUE(pointer->act("Press"));
+    EXPECT_TRUE(
+        ScreenReader::waitFor([&] { return pointer->checked() && !scroll->checked(); }, 10s));
+}
+
+TEST_F(MenuAccessibility, QuitEndsTheApplication) {
+    const auto quit = ScreenReader::find(*menu(), "Quit", "push button");
+    ASSERT_TRUE(quit);
+    ASSERT_TRUE(quit->act("Press"));
+    EXPECT_EQ(m_app->wait(10s), std::optional<int>(0)) << log();
+}
+
+} // namespace
+} // namespace hovrin::test
