@@ -14,7 +14,6 @@ add_library(hovrin_shell STATIC
 set_target_properties(hovrin_shell PROPERTIES AUTOMOC ON)
 
 set(hovrin_shell_qml
-    Views/DialogButton.qml
     Views/Divider.qml
     Views/MainWindow.qml
     Views/MenuContentView.qml

@@ -140,7 +140,7 @@ Window {
                     }
                 }
             }
-            DialogButton {
+            PressButton {
                 objectName: "releaseNotesButton"
                 text: "Full release notes"
                 flat: true
@@ -258,14 +258,9 @@ Window {
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
             }
-            DialogButton {
+            SmallButton {
                 objectName: "downloadInsteadButton"
                 text: "Download Instead"
-                font.pixelSize: 11
-                topPadding: 3
-                bottomPadding: 3
-                leftPadding: 8
-                rightPadding: 8
                 onClicked: window.download()
             }
         }
@@ -273,7 +268,7 @@ Window {
         RowLayout {
             Layout.fillWidth: true
 
-            DialogButton {
+            PressButton {
                 objectName: "skipButton"
                 visible: window.hasUpdate
                 text: "Skip This Version"
@@ -286,14 +281,14 @@ Window {
             Item {
                 Layout.fillWidth: true
             }
-            DialogButton {
+            PressButton {
                 objectName: "laterButton"
                 visible: window.hasUpdate
                 text: "Later"
                 enabled: !window.working
                 onClicked: window.close()
             }
-            DialogButton {
+            PressButton {
                 objectName: "installButton"
                 visible: window.hasUpdate && window.automatic
                 text: "Install & Relaunch"
@@ -301,14 +296,14 @@ Window {
                 highlighted: true
                 onClicked: window.updates.install()
             }
-            DialogButton {
+            PressButton {
                 objectName: "downloadButton"
                 visible: window.hasUpdate && !window.automatic
                 text: "Download"
                 highlighted: true
                 onClicked: window.download()
             }
-            DialogButton {
+            PressButton {
                 objectName: "okButton"
                 visible: !window.hasUpdate
                 text: "OK"

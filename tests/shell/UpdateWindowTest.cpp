@@ -209,6 +209,10 @@ TEST_F(UpdateWindowTest, InstallPhasesFailureAndRetry) {
     QTest::keyClick(window(), Qt::Key_Return);
     spin(30);
     EXPECT_EQ(installer->installs.size(), 1u);
+    // Nor does a screen reader's Press on a disabled button.
+    press("skipButton");
+    EXPECT_TRUE(updates->hasUpdate());
+    EXPECT_TRUE(window()->isVisible());
     installer->step("Verifying…");
     spin(30);
     EXPECT_EQ(text("progressText"), "Verifying…");
