@@ -469,7 +469,8 @@ void AppController::completeOnboarding() {
         setTracking(true, false);
     }
     toast("You’re all set. Hovrin lives in the tray", "cursorarrow.motionlines");
-    recordUsage("tourCompleted", {{"source", "setup"}});
+    recordUsage(AnalyticsEvents::rawValue(HovrinAnalyticsEvent::tourCompleted),
+                {{"source", "setup"}});
 }
 
 void AppController::beginNodCalibration() {

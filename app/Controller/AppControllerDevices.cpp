@@ -143,6 +143,18 @@ void AppController::openSoundSettings() {
     }
 }
 
+void AppController::openBluetoothSettings() {
+    if (m_ports.systemSettings) {
+        BluetoothService::openSystemBluetoothSettings(*m_ports.systemSettings);
+    }
+}
+
+void AppController::openPrivacySettings() {
+    if (m_ports.systemSettings) {
+        m_ports.systemSettings->open(SettingsPane::privacy);
+    }
+}
+
 void AppController::publishDiagnostics() {
     const HeadphoneDevice* connectedDevice = firstConnected(m_pairedHeadphones);
     const std::optional<std::string> connected =

@@ -53,7 +53,8 @@ struct AppServices {
     // These may be left empty: each then gets a stand-in that keeps to itself (an in-memory
     // store, no paired devices, no sound outputs, nothing to open), so a desktop that lacks one
     // still runs.
-    std::unique_ptr<PreferencesStore> preferences;
+    // Shared with the telemetry service: one store, so neither rewrites the file over the other.
+    std::shared_ptr<PreferencesStore> preferences;
     std::unique_ptr<SystemInfo> systemInfo;
     // The running application's information keys; the build's own values when left empty.
     std::shared_ptr<const ApplicationBundle> bundle;

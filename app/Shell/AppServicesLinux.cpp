@@ -24,10 +24,10 @@
 #include "app/Platform/linux/XFixesCursor.h"
 #include "app/Platform/linux/XdgAutostartLoginItem.h"
 #include "app/Services/ClickableProbe.h"
+#include "app/Shell/ClipboardText.h"
 #include "app/Shell/DesktopSession.h"
 #include "app/Shell/UpdatesLinux.h"
 
-#include <QClipboard>
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QString>
@@ -278,11 +278,7 @@ AppServices makeLinuxServices(MainLoop& loop) {
     services.systemSettings = std::make_unique<DesktopSystemSettings>();
     addDeviceServices(loop, services);
     services.windows = std::make_unique<QtApplicationWindows>();
-    services.copyText = [](const std::string& text) {
-        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-            clipboard->setText(QString::fromStdString(text));
-        }
-    };
+    services.copyText = copyTextToClipboard;
     return services;
 }
 

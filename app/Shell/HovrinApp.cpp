@@ -4,6 +4,8 @@
 #include "app/Platform/Diagnostics.h"
 #include "app/Views/MenuModel.h"
 #include "app/Views/MenuPanelPlacement.h"
+#include "app/Views/PairingModel.h"
+#include "app/Views/SettingsWindowModel.h"
 #include "app/Views/SymbolIcon.h"
 #include "app/Views/SymbolImageProvider.h"
 
@@ -82,6 +84,11 @@ HovrinApp::HovrinApp(AppController& controller, AppDelegate::Seams seams, QObjec
     actions.quit = [] { quit(); };
     m_model = std::make_unique<MenuModel>(m_controller, std::move(actions));
     m_model->setUpdates(m_controller.updates().viewModel());
+    m_pairingModel = std::make_unique<PairingModel>(m_controller.pairing());
+    SettingsWindowModel::Actions windowActions;
+    windowActions.openWindow = [this](const QString& id) { openWindow(id); };
+    m_settingsModel = std::make_unique<SettingsWindowModel>(m_controller, *m_pairingModel,
+                                                            std::move(windowActions));
 }
 
 HovrinApp::~HovrinApp() {
@@ -139,9 +146,7 @@ bool HovrinApp::openWindow(const QString& id) {
     QQuickWindow* window = m_windows[id];
     const bool first = window == nullptr;
     if (first) {
-        window =
-            createWindow(fromView(scene->file), {{"title", fromView(scene->title)},
-                                                 {"menu", QVariant::fromValue(m_model.get())}});
+        window = createWindow(fromView(scene->file), windowProperties(*scene));
         if (!window) {
             m_windows.erase(id);
             return false;
@@ -161,6 +166,15 @@ bool HovrinApp::openWindow(const QString& id) {
     window->raise();
     window->requestActivate();
     return true;
+}
+
+QVariantMap HovrinApp::windowProperties(const WindowScene& scene) const {
+    QVariantMap properties{{"title", fromView(scene.title)},
+                           {"menu", QVariant::fromValue(m_model.get())}};
+    if (scene.id == "main") {
+        properties.insert("settings", QVariant::fromValue(m_settingsModel.get()));
+    }
+    return properties;
 }
 
 QQuickWindow* HovrinApp::window(const QString& id) const {

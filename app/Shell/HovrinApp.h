@@ -20,6 +20,8 @@ namespace hovrin {
 
 class AppController;
 class MenuModel;
+class PairingModel;
+class SettingsWindowModel;
 
 // The application object: the tray item with its menu panel and the three windows, each opened
 // by id, and the delegate that runs the launch and quit steps. Needs the QApplication to exist
@@ -83,6 +85,7 @@ public:
     bool hasTrayIcon() const { return m_tray != nullptr; }
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
     MenuModel& menuModel() { return *m_model; }
+    SettingsWindowModel& settingsModel() { return *m_settingsModel; }
     AppDelegate& delegate() { return m_delegate; }
 
     // Asks the application to terminate; the delegate's quit step runs as the loop ends.
@@ -94,6 +97,8 @@ Q_SIGNALS:
 
 private:
     QQuickWindow* createWindow(const QString& file, const QVariantMap& properties);
+    // What the window of this scene is given on creation.
+    QVariantMap windowProperties(const WindowScene& scene) const;
     void createMenuPanel(bool standalone);
     void showTrayIcon();
     void updateTrayIcon();
@@ -106,6 +111,8 @@ private:
     AppDelegate m_delegate;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<MenuModel> m_model;
+    std::unique_ptr<PairingModel> m_pairingModel;
+    std::unique_ptr<SettingsWindowModel> m_settingsModel;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     // Made by the engine and deleted before it.
     QQuickWindow* m_panel = nullptr;

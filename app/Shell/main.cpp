@@ -1,9 +1,10 @@
 #include "app/Controller/AppController.h"
+#include "app/Platform/Diagnostics.h"
+#include "app/Platform/linux/QtMainLoop.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/AppServicesLinux.h"
 #include "app/Shell/HovrinApp.h"
-#include "app/Platform/linux/QtMainLoop.h"
-#include "app/Platform/Diagnostics.h"
+#include "app/Shell/TelemetryLinux.h"
 #include "app/Shell/TerminationSignals.h"
 
 #include <QApplication>
@@ -29,10 +30,22 @@ int main(int argc, char** argv) {
 
     QtMainLoop loop;
     AppController controller(loop, makeLinuxServices(loop));
+    // Ends the telemetry service after the windows that bind to it, before the controller.
+    struct TelemetryEnd {
+        ~TelemetryEnd() { TelemetryService::resetShared(); }
+    } telemetryEnd;
+    TelemetryService::setSharedFactory([&controller] {
+        return makeLinuxTelemetry(controller.sharedPreferences(), controller.sharedBundle());
+    });
+    // Usage events reach the service through the controller's ordered queue, one at a time.
+    controller.usageEvents().setSender([](const UsageEvent& event, std::function<void()> done) {
+        TelemetryService::shared().captureNamed(event.name, event.properties, std::move(done));
+    });
     // The delegate starts the controller once launching has finished and shuts it down when
     // the event loop is about to end, whatever ended it (Quit, SIGINT, SIGTERM), so a held
     // button is released while the X connection is still open.
     AppDelegate::Seams seams;
+    seams.startTelemetry = [] { TelemetryService::shared().start(); };
     // The launch event joins the controller's queue, so it keeps its place before the
     // controller's own events.
     seams.recordUsage = [&controller](std::string_view event, const UsageProperties& props) {
@@ -42,6 +55,7 @@ int main(int argc, char** argv) {
     hovrin.launch();
 
     const int status = app.exec();
+    controller.usageEvents().setSender({});
     Diagnostics::log().notice("Hovrin stopped");
     return status;
 }

@@ -138,6 +138,12 @@ TEST_F(ShellTest, EachWindowOpensByIdUnderItsTitle) {
         EXPECT_EQ(window->title(), title(scene));
         XSync(x.display(), False);
         EXPECT_EQ(x.windowName(window->winId()), std::string(scene.title));
+        // The settings window shows its panes; until their own content lands, the others say
+        // what they are.
+        if (scene.id == "main") {
+            EXPECT_NE(findItem(window, "mainWindowContent"), nullptr);
+            continue;
+        }
         if (scene.id == "update") {
             // Its own content: with no update controller, the up-to-date layout.
             QQuickItem* heading = findItem(window, "title");
