@@ -176,6 +176,7 @@ public:
     bool needsSetup() const;
     bool regularApplication() const { return m_regularApplication; }
     PairingService& pairing() { return m_pairing; }
+    UpdateControl& updates() { return *m_ports.updates; }
     // The running application's information keys (version, identifier, telemetry keys).
     const ApplicationBundle& bundle() const { return *m_ports.bundle; }
     std::shared_ptr<const ApplicationBundle> sharedBundle() const { return m_ports.bundle; }

@@ -144,6 +144,14 @@ TEST_F(ShellTest, EachWindowOpensByIdUnderItsTitle) {
             EXPECT_NE(findItem(window, "mainWindowContent"), nullptr);
             continue;
         }
+        if (scene.id == "update") {
+            // Its own content: with no update controller, the up-to-date layout.
+            QQuickItem* heading = findItem(window, "title");
+            ASSERT_NE(heading, nullptr);
+            EXPECT_EQ(heading->property("text").toString(), "Hovrin is up to date");
+            continue;
+        }
+        // Until their own content lands, each says what it is.
         QQuickItem* heading = findItem(window, "placeholderHeading");
         ASSERT_NE(heading, nullptr);
         EXPECT_EQ(heading->property("text").toString(), title(scene));
