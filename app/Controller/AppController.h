@@ -178,6 +178,7 @@ public:
     PairingService& pairing() { return m_pairing; }
     // The clickable-element probe, for the probe-points aid.
     ClickProbe& clickProbe() { return *m_ports.probe; }
+    UpdateControl& updates() { return *m_ports.updates; }
     // The running application's information keys (version, identifier, telemetry keys).
     const ApplicationBundle& bundle() const { return *m_ports.bundle; }
     std::shared_ptr<const ApplicationBundle> sharedBundle() const { return m_ports.bundle; }

@@ -13,6 +13,8 @@ class ApplicationBundle {
 public:
     static constexpr std::string_view identifierKey = "CFBundleIdentifier";
     static constexpr std::string_view shortVersionKey = "CFBundleShortVersionString";
+    // The key that verifies updates; it travels with the folder it protects.
+    static constexpr std::string_view updatePublicKeyKey = "HovrinUpdatePublicKey";
 
     virtual ~ApplicationBundle() = default;
 

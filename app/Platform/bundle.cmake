@@ -6,6 +6,12 @@ set(HOVRIN_BUNDLE_VERSION "${PROJECT_VERSION}" CACHE STRING "CFBundleShortVersio
 set(HOVRIN_POSTHOG_KEY "" CACHE STRING "TaviloPostHogKey: the analytics project key")
 set(HOVRIN_POSTHOG_HOST "" CACHE STRING "TaviloPostHogHost: the analytics ingestion address")
 set(HOVRIN_SENTRY_DSN "" CACHE STRING "TaviloSentryDSN: the crash-service address")
+# Base64 of the raw 32-byte Ed25519 key whose secret half signs the releases
+# (HovrinUpdatePublicKey). Empty: no signature verifies, so nothing is installed automatically.
+set(HOVRIN_UPDATE_PUBLIC_KEY "" CACHE STRING "The update public key (44 base64 characters)")
+if(NOT HOVRIN_UPDATE_PUBLIC_KEY STREQUAL "" AND NOT HOVRIN_UPDATE_PUBLIC_KEY MATCHES "^[A-Za-z0-9+/]+=*$")
+    message(FATAL_ERROR "HOVRIN_UPDATE_PUBLIC_KEY is not base64")
+endif()
 
 function(hovrin_json_text out value)
     string(REPLACE "\\" "\\\\" value "${value}")
@@ -20,7 +26,8 @@ set(hovrin_bundle_keys
     CFBundleShortVersionString HOVRIN_BUNDLE_VERSION
     TaviloPostHogKey HOVRIN_POSTHOG_KEY
     TaviloPostHogHost HOVRIN_POSTHOG_HOST
-    TaviloSentryDSN HOVRIN_SENTRY_DSN)
+    TaviloSentryDSN HOVRIN_SENTRY_DSN
+    HovrinUpdatePublicKey HOVRIN_UPDATE_PUBLIC_KEY)
 set(HOVRIN_INFO_JSON "{}")
 while(hovrin_bundle_keys)
     list(POP_FRONT hovrin_bundle_keys key variable)

@@ -27,6 +27,7 @@
 #include "app/Services/ClickableProbe.h"
 #include "app/Shell/ClipboardText.h"
 #include "app/Shell/DesktopSession.h"
+#include "app/Shell/UpdatesLinux.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -273,6 +274,7 @@ AppServices makeLinuxServices(MainLoop& loop) {
     services.preferences = std::make_unique<JsonFilePreferences>();
     services.systemInfo = std::make_unique<LinuxSystemInfo>();
     services.bundle = InfoJsonBundle::running();
+    services.updates = makeUpdateController(loop, *services.preferences, services.bundle);
     if (auto loginItem = XdgAutostartLoginItem::forThisProcess()) {
         services.loginItem = std::move(loginItem);
     }

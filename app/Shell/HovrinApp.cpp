@@ -96,6 +96,7 @@ HovrinApp::HovrinApp(AppController& controller, AppDelegate::Seams seams, QObjec
     actions.openWindow = [this](const QString& id) { openWindow(id); };
     actions.quit = [] { quit(); };
     m_model = std::make_unique<MenuModel>(m_controller, std::move(actions));
+    m_model->setUpdates(m_controller.updates().viewModel());
     m_pairingModel = std::make_unique<PairingModel>(m_controller.pairing());
     SettingsWindowModel::Actions windowActions;
     windowActions.openWindow = [this](const QString& id) { openWindow(id); };

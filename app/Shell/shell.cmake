@@ -46,7 +46,6 @@ set(hovrin_shell_qml
     Views/MenuContentView.qml
     Views/MenuPanel.qml
     Views/PermissionsStep.qml
-    Views/PlaceholderContent.qml
     Views/PlayArea.qml
     Views/PointerSettingsView.qml
     Views/PressButton.qml

@@ -150,6 +150,9 @@ ControllerRig::ControllerRig(RigOptions options) {
         services.bluetooth = std::move(bluetoothPort);
     }
     services.sessionLimits = options.sessionLimits;
+    if (options.makeUpdates) {
+        services.updates = options.makeUpdates();
+    }
     m_controller = std::make_unique<AppController>(loop, std::move(services));
     if (options.start) {
         m_controller->start();

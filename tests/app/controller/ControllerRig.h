@@ -190,6 +190,8 @@ struct RigOptions {
     bool framesMaySleep = false;
     // What the desktop session keeps from working (AppServices::sessionLimits).
     std::string sessionLimits{};
+    // The self-updater; the do-nothing base when empty.
+    std::function<std::unique_ptr<UpdateControl>()> makeUpdates = {};
 };
 
 struct UsageRecord {
