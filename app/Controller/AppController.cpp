@@ -4,6 +4,7 @@
 #include "app/Controller/AppController.h"
 
 #include "app/Platform/Diagnostics.h"
+#include "app/Platform/linux/InfoJsonBundle.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
 #include "app/Platform/sim/ScriptedLoginItem.h"
@@ -49,6 +50,9 @@ AppServices checked(MainLoop& loop, AppServices services) {
     }
     if (!services.systemInfo) {
         services.systemInfo = std::make_unique<UnknownSystemInfo>();
+    }
+    if (!services.bundle) {
+        services.bundle = std::make_shared<InfoJsonBundle>(InfoJsonBundle::buildDefaults());
     }
     if (!services.loginItem) {
         services.loginItem = std::make_unique<ScriptedLoginItem>();
@@ -465,7 +469,8 @@ void AppController::completeOnboarding() {
         setTracking(true, false);
     }
     toast("You’re all set. Hovrin lives in the tray", "cursorarrow.motionlines");
-    recordUsage("tourCompleted", {{"source", "setup"}});
+    recordUsage(AnalyticsEvents::rawValue(HovrinAnalyticsEvent::tourCompleted),
+                {{"source", "setup"}});
 }
 
 void AppController::beginNodCalibration() {

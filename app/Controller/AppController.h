@@ -18,6 +18,7 @@
 #include "app/Services/PairingService.h"
 #include "app/Services/ScreenGeometry.h"
 #include "app/Services/StemControlService.h"
+#include "core/AnalyticsVocabulary.h"
 #include "core/AppSettings.h"
 #include "core/CursorHistory.h"
 #include "core/DwellDetector.h"
@@ -29,6 +30,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,6 +56,8 @@ class AppController : public QObject {
     Q_PROPERTY(hovrin::MotionAuthorizationStatus motionAuthorization READ motionAuthorization NOTIFY
                    motionAuthorizationChanged FINAL)
     Q_PROPERTY(hovrin::LiveReadout live READ live NOTIFY liveChanged FINAL)
+    // The same for QML: {hasData, yaw, pitch, roll, yawRate, pitchRate, relativeRoll}.
+    Q_PROPERTY(QVariantMap liveReadout READ liveReadoutMap NOTIFY liveChanged FINAL)
     Q_PROPERTY(QString lastTriggerDescription READ lastTriggerDescription NOTIFY
                    lastTriggerDescriptionChanged FINAL)
     Q_PROPERTY(std::optional<hovrin::TriggerEvent> lastTriggerEvent READ lastTriggerEvent NOTIFY
@@ -144,12 +148,15 @@ public:
     bool accessibilityTrusted() const { return m_accessibilityTrusted; }
     MotionAuthorizationStatus motionAuthorization() const { return m_motionAuthorization; }
     const LiveReadout& live() const { return m_live; }
+    QVariantMap liveReadoutMap() const;
     // "Trigger → Action" of the last dispatch; empty before the first.
     QString lastTriggerDescription() const { return m_lastTriggerDescription; }
     std::optional<TriggerEvent> lastTriggerEvent() const { return m_lastTriggerEvent; }
     std::optional<double> lastNodDepth() const { return m_lastNodDepth; }
     // A problem the settings window shows as an alert; empty when there is none.
     QString lastError() const { return m_lastError; }
+    // The settings window's alert was dismissed.
+    Q_INVOKABLE void clearLastError() { setLastError(QString()); }
     int tourStep() const { return m_tourStep; }
     // Persisted at once; the tour keeps it within its pages.
     void setTourStep(int step);
@@ -169,6 +176,14 @@ public:
     bool needsSetup() const;
     bool regularApplication() const { return m_regularApplication; }
     PairingService& pairing() { return m_pairing; }
+    // The clickable-element probe, for the probe-points aid.
+    ClickProbe& clickProbe() { return *m_ports.probe; }
+    UpdateControl& updates() { return *m_ports.updates; }
+    // The running application's information keys (version, identifier, telemetry keys).
+    const ApplicationBundle& bundle() const { return *m_ports.bundle; }
+    std::shared_ptr<const ApplicationBundle> sharedBundle() const { return m_ports.bundle; }
+    // The preferences store, for the telemetry service's opt-ins.
+    std::shared_ptr<PreferencesStore> sharedPreferences() const { return m_ports.preferences; }
     // Every usage event of the process, in order; the telemetry client installs its sender.
     UsageEvents& usageEvents() { return m_usage; }
 
@@ -191,6 +206,12 @@ public:
     Q_INVOKABLE void requestAccessibility();
     Q_INVOKABLE void requestMotionAccess();
     Q_INVOKABLE void openSoundSettings();
+    // The desktop's Bluetooth settings, and its privacy settings for a denied motion access.
+    Q_INVOKABLE void openBluetoothSettings();
+    Q_INVOKABLE void openPrivacySettings();
+    // How the user makes `action` happen with the current bindings ("press the stem once or
+    // nod"); none when no trigger is bound to it.
+    std::optional<std::string> howTo(PointerAction action) const;
     Q_INVOKABLE void completeOnboarding();
     Q_INVOKABLE void beginNodCalibration();
     Q_INVOKABLE void endNodCalibration();

@@ -215,7 +215,8 @@ void AppController::setTracking(bool on, bool announce) {
 
     m_trackingEnabled = on;
     Q_EMIT trackingEnabledChanged();
-    recordUsage("pointingToggled", {{"state", on ? "on" : "off"}});
+    recordUsage(AnalyticsEvents::rawValue(HovrinAnalyticsEvent::pointingToggled),
+                {{"state", on ? "on" : "off"}});
     Diagnostics::log().notice(on ? "Tracking on" : "Tracking off");
     if (on) {
         routeAudioToHeadphonesIfNeeded(false);

@@ -117,4 +117,14 @@ void AppController::motionFailed(const MotionError& error) {
     Diagnostics::systemLog().error("Hovrin: motion error " + error.description);
 }
 
+QVariantMap AppController::liveReadoutMap() const {
+    return {{QStringLiteral("hasData"), m_live.hasData},
+            {QStringLiteral("yaw"), m_live.yaw},
+            {QStringLiteral("pitch"), m_live.pitch},
+            {QStringLiteral("roll"), m_live.roll},
+            {QStringLiteral("yawRate"), m_live.yawRate},
+            {QStringLiteral("pitchRate"), m_live.pitchRate},
+            {QStringLiteral("relativeRoll"), m_live.relativeRoll}};
+}
+
 } // namespace hovrin

@@ -6,6 +6,7 @@
 #include "app/Controller/UpdateControl.h"
 #include "app/Controller/UsageEvents.h"
 #include "app/Platform/AccessibilityTrust.h"
+#include "app/Platform/ApplicationBundle.h"
 #include "app/Platform/AudioEngine.h"
 #include "app/Platform/AudioHardware.h"
 #include "app/Platform/BluetoothDevices.h"
@@ -52,8 +53,11 @@ struct AppServices {
     // These may be left empty: each then gets a stand-in that keeps to itself (an in-memory
     // store, no paired devices, no sound outputs, nothing to open), so a desktop that lacks one
     // still runs.
-    std::unique_ptr<PreferencesStore> preferences;
+    // Shared with the telemetry service: one store, so neither rewrites the file over the other.
+    std::shared_ptr<PreferencesStore> preferences;
     std::unique_ptr<SystemInfo> systemInfo;
+    // The running application's information keys; the build's own values when left empty.
+    std::shared_ptr<const ApplicationBundle> bundle;
     std::unique_ptr<LoginItem> loginItem;
     std::unique_ptr<SleepNotifier> sleep;
     std::unique_ptr<SystemSettings> systemSettings;
@@ -87,6 +91,9 @@ struct AppServices {
     // `tourStep`.
     AppSettings settings;
     int tourStep = 0;
+    // False during a tour-snapshot run: the device refresh then never lets the system ask for
+    // Bluetooth access, whatever its caller allows.
+    bool bluetoothPromptsAllowed = true;
 };
 
 } // namespace hovrin

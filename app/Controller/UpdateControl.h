@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace hovrin {
 
 // What the controller asks of the self-updater. The updater itself arrives with its own work;
@@ -25,6 +27,8 @@ public:
     virtual void start(Callbacks callbacks) { static_cast<void>(callbacks); }
     // Called every fifth housekeeping second.
     virtual void announceIfPending() {}
+    // What the menu and the update window bind to; null when there is no updater.
+    virtual QObject* viewModel() { return nullptr; }
 };
 
 } // namespace hovrin

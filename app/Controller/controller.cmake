@@ -12,6 +12,8 @@ add_library(hovrin_controller STATIC
     Controller/ClickProbe.h
     Controller/DiagnosticsSnapshot.cpp
     Controller/DiagnosticsSnapshot.h
+    Controller/HowTo.cpp
+    Controller/HowTo.h
     Controller/LiveReadout.h
     Controller/Overlays.h
     Platform/AccessibilityTrust.h
@@ -24,20 +26,25 @@ add_library(hovrin_controller STATIC
     Controller/TrackingMode.h
     Controller/TriggerEvent.h
     Controller/UpdateControl.h
+    Controller/UpdateController.cpp
+    Controller/UpdateController.h
+    Services/ReleaseSource.h
+    Services/UpdateInstallation.h
     Controller/UsageEvents.cpp
     Controller/UsageEvents.h
 )
 set_target_properties(hovrin_controller PROPERTIES AUTOMOC ON)
 target_link_libraries(hovrin_controller PUBLIC hovrin_input hovrin_motion hovrin_hotkeys
                                                hovrin_bluetooth hovrin_stem hovrin_audio
-                                               hovrin_system hovrin_platform_base hovrin_core
+                                               hovrin_system hovrin_bundle hovrin_platform_base hovrin_core
                                                Qt6::Core)
 target_compile_definitions(hovrin_controller PUBLIC QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_controller)
 target_compile_options(hovrin_controller PRIVATE -Wconversion -Wsign-conversion)
 
 # The controller on a Linux desktop: the factory that opens the real backends.
-add_library(hovrin_controller_linux STATIC Shell/AppServicesLinux.cpp Shell/DesktopSession.cpp)
+add_library(hovrin_controller_linux STATIC Shell/AppServicesLinux.cpp Shell/DesktopSession.cpp
+                                           Shell/UpdatesLinux.cpp)
 # Widgets is public: whoever uses it needs a QApplication for the overlays.
 target_link_libraries(hovrin_controller_linux PUBLIC hovrin_controller Qt6::Widgets
                                               PRIVATE hovrin_x11 hovrin_motion_linux
@@ -45,6 +52,6 @@ target_link_libraries(hovrin_controller_linux PUBLIC hovrin_controller Qt6::Widg
                                                       hovrin_bluetooth_linux hovrin_stem_linux
                                                       hovrin_qt_loop Qt6::DBus Qt6::Gui
                                                       hovrin_hotkeys_x11 hovrin_probe_linux
-                                                      hovrin_overlay)
+                                                      hovrin_overlay hovrin_updates)
 hovrin_warnings(hovrin_controller_linux)
 target_compile_options(hovrin_controller_linux PRIVATE -Wconversion -Wsign-conversion)

@@ -1,6 +1,7 @@
 #include "app/Shell/AppDelegate.h"
 
 #include "app/Controller/AppController.h"
+#include "core/AnalyticsVocabulary.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -31,7 +32,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         m_seams.startTelemetry();
     }
     if (m_seams.recordUsage) {
-        m_seams.recordUsage("app_launched", {{"source", "launch"}});
+        m_seams.recordUsage(AnalyticsEvents::rawValue(HovrinAnalyticsEvent::appLaunched),
+                            {{"source", "launch"}});
     }
     m_controller.start();
     if (m_seams.runSnapshotAid) {

@@ -4,11 +4,13 @@
 #include "app/Overlay/HUDController.h"
 #include "app/Platform/Diagnostics.h"
 #include "app/Platform/MainLoop.h"
+#include "app/Platform/SnapshotDirectory.h"
 #include "app/Platform/linux/AtspiAccessibility.h"
 #include "app/Platform/linux/BluezClient.h"
 #include "app/Platform/linux/BluezDevices.h"
 #include "app/Platform/linux/BluezPairingStack.h"
 #include "app/Platform/linux/DesktopSystemSettings.h"
+#include "app/Platform/linux/InfoJsonBundle.h"
 #include "app/Platform/linux/JsonFilePreferences.h"
 #include "app/Platform/linux/LinuxSystemInfo.h"
 #include "app/Platform/linux/LogindSleepNotifier.h"
@@ -23,9 +25,10 @@
 #include "app/Platform/linux/XFixesCursor.h"
 #include "app/Platform/linux/XdgAutostartLoginItem.h"
 #include "app/Services/ClickableProbe.h"
+#include "app/Shell/ClipboardText.h"
 #include "app/Shell/DesktopSession.h"
+#include "app/Shell/UpdatesLinux.h"
 
-#include <QClipboard>
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QString>
@@ -98,6 +101,7 @@ public:
     void check(Vec2 point, std::function<void(bool)> completion) override {
         m_probe.check(point, std::move(completion));
     }
+    std::string describe(Vec2 point) override { return m_probe.describe(point); }
 
 private:
     std::unique_ptr<OwnWindows> m_windows;
@@ -264,21 +268,20 @@ AppServices makeLinuxServices(MainLoop& loop) {
     }
 
     services.probe = makeProbe(loop);
+    services.bluetoothPromptsAllowed = !snapshotDirectory().has_value();
     services.overlays = std::make_unique<QtOverlays>(loop);
 
     services.preferences = std::make_unique<JsonFilePreferences>();
     services.systemInfo = std::make_unique<LinuxSystemInfo>();
+    services.bundle = InfoJsonBundle::running();
+    services.updates = makeUpdateController(loop, *services.preferences, services.bundle);
     if (auto loginItem = XdgAutostartLoginItem::forThisProcess()) {
         services.loginItem = std::move(loginItem);
     }
     services.systemSettings = std::make_unique<DesktopSystemSettings>();
     addDeviceServices(loop, services);
     services.windows = std::make_unique<QtApplicationWindows>();
-    services.copyText = [](const std::string& text) {
-        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-            clipboard->setText(QString::fromStdString(text));
-        }
-    };
+    services.copyText = copyTextToClipboard;
     return services;
 }
 

@@ -20,6 +20,10 @@ namespace hovrin {
 
 class AppController;
 class MenuModel;
+class PairingModel;
+class SettingsWindowModel;
+class SystemSound;
+class TourModel;
 
 // The application object: the tray item with its menu panel and the three windows, each opened
 // by id, and the delegate that runs the launch and quit steps. Needs the QApplication to exist
@@ -83,6 +87,11 @@ public:
     bool hasTrayIcon() const { return m_tray != nullptr; }
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
     MenuModel& menuModel() { return *m_model; }
+    SettingsWindowModel& settingsModel() { return *m_settingsModel; }
+    TourModel& tourModel() { return *m_tour; }
+    // The desktop's event sounds (the tour's completion sound); none plays without one.
+    void setSystemSound(std::unique_ptr<SystemSound> sound);
+
     AppDelegate& delegate() { return m_delegate; }
 
     // Asks the application to terminate; the delegate's quit step runs as the loop ends.
@@ -94,6 +103,8 @@ Q_SIGNALS:
 
 private:
     QQuickWindow* createWindow(const QString& file, const QVariantMap& properties);
+    // What the window of this scene is given on creation.
+    QVariantMap windowProperties(const WindowScene& scene) const;
     void createMenuPanel(bool standalone);
     void showTrayIcon();
     void updateTrayIcon();
@@ -106,6 +117,10 @@ private:
     AppDelegate m_delegate;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<MenuModel> m_model;
+    std::unique_ptr<PairingModel> m_pairingModel;
+    std::unique_ptr<SettingsWindowModel> m_settingsModel;
+    std::unique_ptr<SystemSound> m_sound;
+    std::unique_ptr<TourModel> m_tour;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     // Made by the engine and deleted before it.
     QQuickWindow* m_panel = nullptr;

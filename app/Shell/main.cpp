@@ -1,12 +1,17 @@
 #include "app/Controller/AppController.h"
+#include "app/Platform/Diagnostics.h"
+#include "app/Platform/linux/CanberraSystemSound.h"
+#include "app/Platform/linux/QtMainLoop.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/AppServicesLinux.h"
+#include "app/Shell/DebugProbe.h"
+#include "app/Shell/DebugSnapshot.h"
 #include "app/Shell/HovrinApp.h"
-#include "app/Platform/linux/QtMainLoop.h"
-#include "app/Platform/Diagnostics.h"
+#include "app/Shell/TelemetryLinux.h"
 #include "app/Shell/TerminationSignals.h"
 
 #include <QApplication>
+#include <memory>
 
 namespace {
 
@@ -29,19 +34,35 @@ int main(int argc, char** argv) {
 
     QtMainLoop loop;
     AppController controller(loop, makeLinuxServices(loop));
+    // Ends the telemetry service after the windows that bind to it, before the controller.
+    struct TelemetryEnd {
+        ~TelemetryEnd() { TelemetryService::resetShared(); }
+    } telemetryEnd;
+    TelemetryService::setSharedFactory([&controller] {
+        return makeLinuxTelemetry(controller.sharedPreferences(), controller.sharedBundle());
+    });
+    // Usage events reach the service through the controller's ordered queue, one at a time.
+    controller.usageEvents().setSender([](const UsageEvent& event, std::function<void()> done) {
+        TelemetryService::shared().captureNamed(event.name, event.properties, std::move(done));
+    });
     // The delegate starts the controller once launching has finished and shuts it down when
     // the event loop is about to end, whatever ended it (Quit, SIGINT, SIGTERM), so a held
     // button is released while the X connection is still open.
     AppDelegate::Seams seams;
+    seams.startTelemetry = [] { TelemetryService::shared().start(); };
     // The launch event joins the controller's queue, so it keeps its place before the
     // controller's own events.
     seams.recordUsage = [&controller](std::string_view event, const UsageProperties& props) {
         controller.usageEvents().record(event, props);
     };
+    seams.runSnapshotAid = [] { DebugSnapshot::runIfRequested(&HovrinApp::quit); };
+    seams.runProbeAid = [&controller] { DebugProbe::runIfRequested(controller); };
     HovrinApp hovrin(controller, std::move(seams));
+    hovrin.setSystemSound(std::make_unique<CanberraSystemSound>());
     hovrin.launch();
 
     const int status = app.exec();
+    controller.usageEvents().setSender({});
     Diagnostics::log().notice("Hovrin stopped");
     return status;
 }

@@ -308,8 +308,10 @@ Pane {
                 // Assistive technology sets the value itself. Anything else leaves it at the
                 // stored speed as the slider's range shows it, which must not be written back.
                 onValueChanged: {
-                    const shown = Math.max(from, Math.min(to, root.menu.sensitivity));
-                    if (Math.abs(value - shown) > 1e-9)
+                    // The value may pass through the stored one unclamped first.
+                    const stored = root.menu.sensitivity;
+                    const shown = Math.max(from, Math.min(to, stored));
+                    if (Math.abs(value - shown) > 1e-9 && Math.abs(value - stored) > 1e-9)
                         root.menu.sensitivity = value;
                 }
                 Accessible.onIncreaseAction: step(0.1)

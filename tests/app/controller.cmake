@@ -46,3 +46,10 @@ if(TARGET hovrin)
     gtest_discover_tests(hovrin_app_controller_e2e_test PROPERTIES
         LABELS platform TIMEOUT 60 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endif()
+
+# The update controller against a scripted release source and installer.
+add_executable(hovrin_app_update_controller_test updates/UpdateControllerTest.cpp)
+target_link_libraries(hovrin_app_update_controller_test PRIVATE hovrin_controller GTest::gtest_main)
+target_include_directories(hovrin_app_update_controller_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+hovrin_warnings(hovrin_app_update_controller_test)
+gtest_discover_tests(hovrin_app_update_controller_test PROPERTIES LABELS app)

@@ -26,7 +26,6 @@ target_link_libraries(hovrin_probe_target_window PRIVATE Qt6::Widgets)
 target_compile_definitions(hovrin_probe_target_window PRIVATE QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_probe_target_window)
 
-
 add_executable(hovrin_platform_atspi_test
     probe/AtspiProbeTest.cpp
     stem/PrivateSessionBus.cpp

@@ -142,7 +142,17 @@ ControllerRig::ControllerRig(RigOptions options) {
         usage.push_back({std::string(event), properties});
     };
     services.settings = options.settings;
+    services.tourStep = options.tourStep;
+    services.bluetoothPromptsAllowed = options.bluetoothPromptsAllowed;
+    if (options.simulatedBluetooth) {
+        auto bluetoothPort = std::make_unique<SimulatedBluetoothDevices>();
+        bluetooth = bluetoothPort.get();
+        services.bluetooth = std::move(bluetoothPort);
+    }
     services.sessionLimits = options.sessionLimits;
+    if (options.makeUpdates) {
+        services.updates = options.makeUpdates();
+    }
     m_controller = std::make_unique<AppController>(loop, std::move(services));
     if (options.start) {
         m_controller->start();

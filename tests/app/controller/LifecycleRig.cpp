@@ -66,11 +66,14 @@ LifecycleRig::LifecycleRig(LifecycleOptions options) {
     services.overlays = std::move(overlayPort);
     services.preferences = std::move(store);
     services.systemInfo = std::make_unique<ScriptedSystemInfo>();
+    services.bundle = options.bundle;
     services.loginItem = std::move(login);
     services.sleep = std::move(sleepPort);
     services.systemSettings = std::move(settingsPort);
     services.bluetooth = std::move(bluetoothPort);
-    services.pairingStack = std::make_unique<SimulatedBluetoothPairingStack>();
+    auto stackPort = std::make_unique<SimulatedBluetoothPairingStack>();
+    pairingStack = stackPort.get();
+    services.pairingStack = std::move(stackPort);
     services.audioEngine = std::move(engine);
     services.audioHardware = std::move(hardware);
     services.remoteCommands = remote;

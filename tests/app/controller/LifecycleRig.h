@@ -69,6 +69,8 @@ struct LifecycleOptions {
     std::optional<nlohmann::json> storedSettings = std::nullopt;
     std::optional<int> tourStep = std::nullopt;
     std::optional<std::string> justUpdatedTo = std::nullopt;
+    // The application's information keys; the build's own when unset.
+    std::shared_ptr<const ApplicationBundle> bundle = nullptr;
     bool start = true;
 };
 
@@ -103,6 +105,7 @@ public:
     SimulatedSleepNotifier* sleep = nullptr;
     RecordingSystemSettings* systemSettings = nullptr;
     SimulatedBluetoothDevices* bluetooth = nullptr;
+    SimulatedBluetoothPairingStack* pairingStack = nullptr;
     SimulatedAudioEngine* audioEngine = nullptr;
     SimulatedAudioHardware* audio = nullptr;
     std::shared_ptr<SimulatedRemoteCommandCenter> remote =

@@ -491,7 +491,7 @@ TEST(Onboarding, CompletingTurnsTrackingOnAndRecordsTheEvent) {
     EXPECT_TRUE(rig->trackingEnabled());
     EXPECT_EQ(rig.overlays->toastTexts().back(), "You’re all set. Hovrin lives in the tray");
     ASSERT_FALSE(rig.usage.empty());
-    EXPECT_EQ(rig.usage.back().event, "tourCompleted");
+    EXPECT_EQ(rig.usage.back().event, "tour_completed");
     EXPECT_EQ(rig.usage.back().properties, (UsageProperties{{"source", "setup"}}));
 }
 
@@ -504,13 +504,13 @@ TEST(UsageEventQueue, AnEventRecordedWhileOneIsSentWaitsItsTurn) {
         finish = std::move(done);
     });
     events.record("app_launched", {{"source", "launch"}});
-    events.record("pointingToggled", {{"state", "on"}});
-    events.record("tourCompleted", {});
+    events.record("pointing_toggled", {{"state", "on"}});
+    events.record("tour_completed", {});
     EXPECT_EQ(sent, std::vector<std::string>{"app_launched"});
     EXPECT_EQ(events.pending(), 3u);
     finish();
     finish();
-    EXPECT_EQ(sent, (std::vector<std::string>{"app_launched", "pointingToggled", "tourCompleted"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"app_launched", "pointing_toggled", "tour_completed"}));
     finish();
     EXPECT_EQ(events.pending(), 0u);
 
@@ -531,7 +531,7 @@ TEST(UsageEventQueue, TheLaunchEventAndTheFirstTrackingEventBothArriveInOrder) {
     rig->start();
     ASSERT_EQ(inFlight.size(), 1u);
     inFlight[0]();
-    EXPECT_EQ(sent, (std::vector<std::string>{"app_launched", "pointingToggled"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"app_launched", "pointing_toggled"}));
 }
 
 TEST(Windows, AVisibleWindowMakesARegularApplicationAfterAFifteenthOfASecond) {

@@ -2,6 +2,7 @@
 // process is told to end by a signal (SIGTERM, SIGINT, SIGHUP, SIGUSR1), so the X server is never
 // left with the button down; SIGPIPE ends nothing.
 
+#include "../../support/PollUntil.h"
 #include "XvfbServer.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateHome.h"
@@ -39,16 +40,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Polls `done` every 50 ms for at most `limit`.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return done();
+    return pollUntil(done, limit);
 }
 
 // An onboarded user's settings, so tracking (and with it the drag hot key) starts by itself.

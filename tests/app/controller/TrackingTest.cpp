@@ -57,7 +57,7 @@ TEST(Tracking, EachRealChangeIsRecordedLoggedAndAnnounced) {
     rig->setTracking(false, true);
     rig->setTracking(false, true);
     ASSERT_EQ(rig.usage.size(), 2u);
-    EXPECT_EQ(rig.usage[0].event, "pointingToggled");
+    EXPECT_EQ(rig.usage[0].event, "pointing_toggled");
     EXPECT_EQ(rig.usage[0].properties, (UsageProperties{{"state", "on"}}));
     EXPECT_EQ(rig.usage[1].properties, (UsageProperties{{"state", "off"}}));
     EXPECT_EQ(rig.log->count("Tracking on"), 1u);

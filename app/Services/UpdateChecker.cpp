@@ -1,0 +1,97 @@
+#include "app/Services/UpdateChecker.h"
+
+#include "UpdateBuildSettings.h"
+#include "app/Platform/linux/BoundedFile.h"
+#include "app/Services/HttpsFetch.h"
+
+#include <QTimer>
+#include <cstdlib>
+#include <utility>
+
+namespace hovrin {
+
+std::string badResponseMessage(int status) {
+    return "GitHub answered with status " + std::to_string(status) + ".";
+}
+
+std::string UpdateChecker::Feed::latestReleaseAPI() const {
+    return "https://" + restHost + "/repos/" + owner + "/Skelvin/releases/latest";
+}
+
+std::string UpdateChecker::Feed::releasesPage() const {
+    return "https://" + webHost + "/" + owner + "/Skelvin/releases/latest";
+}
+
+UpdateChecker::Feed UpdateChecker::Feed::fromBuild() {
+    return Feed{updateBuild::feedEnabled, updateBuild::restHost, updateBuild::webHost,
+                updateBuild::owner};
+}
+
+UpdateChecker::UpdateChecker(Feed feed, std::optional<std::filesystem::path> testRelease,
+                             std::shared_ptr<const ApplicationBundle> bundle)
+    : m_feed(std::move(feed)), m_testRelease(std::move(testRelease)), m_bundle(std::move(bundle)),
+      m_context(std::make_unique<QObject>()) {}
+
+UpdateChecker::~UpdateChecker() = default;
+
+std::optional<std::filesystem::path> UpdateChecker::testReleaseFromEnvironment() {
+    const char* path = std::getenv("HOVRIN_UPDATE_TEST_RELEASE");
+    if (!path) {
+        return std::nullopt;
+    }
+    return std::filesystem::absolute(path);
+}
+
+std::string UpdateChecker::currentVersion(const ApplicationBundle& bundle) {
+    return bundle.string(ApplicationBundle::shortVersionKey).value_or("0");
+}
+
+std::string UpdateChecker::userAgent(const ApplicationBundle& bundle) {
+    return "Hovrin/" + currentVersion(bundle);
+}
+
+namespace {
+
+ReleaseSource::Result decoded(std::string_view text) {
+    auto result = ReleaseInfo::decode(text);
+    if (auto* release = std::get_if<ReleaseInfo>(&result)) {
+        return std::move(*release);
+    }
+    return std::get<ReleaseInfo::DecodeError>(result).message;
+}
+
+} // namespace
+
+void UpdateChecker::fetchLatestRelease(std::function<void(Result)> done) {
+    if (m_testRelease) {
+        const auto file = BoundedFile::read(*m_testRelease, static_cast<std::size_t>(maxFeedBytes));
+        Result result = !file.ok()       ? Result(std::system_category().message(file.error))
+                        : file.truncated ? Result(std::string("The release record is too large."))
+                                         : decoded(file.text);
+        // Always later, as a network reply would be.
+        QTimer::singleShot(0, m_context.get(),
+                           [done = std::move(done), result = std::move(result)] { done(result); });
+        return;
+    }
+    HttpsFetch::Request request;
+    request.url = QUrl(QString::fromStdString(m_feed.latestReleaseAPI()));
+    request.timeout = feedTimeout;
+    request.userAgent = QString::fromStdString(userAgent(*m_bundle));
+    request.headers = {{"Accept", "application/vnd.github+json"}};
+    request.maxBytes = maxFeedBytes;
+    HttpsFetch::start(
+        std::move(request), m_context.get(), [done = std::move(done)](HttpsFetch::Result reply) {
+            if (reply.error) {
+                done(*reply.error);
+            } else if (reply.tooLarge) {
+                done(std::string("The release record is too large."));
+            } else if (reply.status != 200) {
+                done(badResponseMessage(reply.status));
+            } else {
+                done(decoded(std::string_view(reply.body.constData(),
+                                              static_cast<std::size_t>(reply.body.size()))));
+            }
+        });
+}
+
+} // namespace hovrin

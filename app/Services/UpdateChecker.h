@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/Platform/ApplicationBundle.h"
+#include "app/Services/ReleaseSource.h"
+
+#include <QObject>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace hovrin {
+
+// Reads the newest release from the release feed over HTTPS, or from a local test release, and
+// knows the running version.
+class UpdateChecker : public ReleaseSource {
+public:
+    // Build settings of the feed.
+    struct Feed {
+        bool enabled = false;
+        std::string restHost;
+        std::string webHost;
+        std::string owner;
+
+        // "https://<rest host>/repos/<owner>/Skelvin/releases/latest".
+        std::string latestReleaseAPI() const;
+        // "https://<web host>/<owner>/Skelvin/releases/latest": the page of the latest release.
+        std::string releasesPage() const;
+        static Feed fromBuild();
+    };
+
+    // A release record is a few kilobytes; GitHub caps notes at 125000 characters.
+    static constexpr std::int64_t maxFeedBytes = 2 * 1024 * 1024;
+    static constexpr double feedTimeout = 15;
+
+    UpdateChecker(Feed feed, std::optional<std::filesystem::path> testRelease,
+                  std::shared_ptr<const ApplicationBundle> bundle);
+    ~UpdateChecker() override;
+
+    // The path in HOVRIN_UPDATE_TEST_RELEASE, when set.
+    static std::optional<std::filesystem::path> testReleaseFromEnvironment();
+    // "Hovrin/" and the running version.
+    static std::string userAgent(const ApplicationBundle& bundle);
+    static std::string currentVersion(const ApplicationBundle& bundle);
+
+    bool hasReleaseSource() const override { return m_testRelease || m_feed.enabled; }
+    bool isTestRelease() const override { return m_testRelease.has_value(); }
+    std::string currentVersion() const override { return currentVersion(*m_bundle); }
+    void fetchLatestRelease(std::function<void(Result)> done) override;
+
+    const Feed& feed() const { return m_feed; }
+    const std::optional<std::filesystem::path>& testRelease() const { return m_testRelease; }
+
+private:
+    Feed m_feed;
+    std::optional<std::filesystem::path> m_testRelease;
+    std::shared_ptr<const ApplicationBundle> m_bundle;
+    // The context of the requests in flight: they report nothing once it is gone.
+    std::unique_ptr<QObject> m_context;
+};
+
+// "GitHub answered with status 404." for a reply other than 200 (0 when it was no HTTP reply).
+std::string badResponseMessage(int status);
+
+} // namespace hovrin

@@ -1,0 +1,67 @@
+#include "app/Platform/linux/QtNetworkTransport.h"
+
+#include "support/CaptureServer.h"
+#include "support/RunUntil.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace hovrin::test {
+namespace {
+
+struct LoopbackTransport : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(server.listen());
+        transport =
+            std::make_unique<QtNetworkTransport>(QtNetworkTransport::Options{server.port()});
+    }
+    CaptureServer server;
+    std::unique_ptr<QtNetworkTransport> transport;
+};
+
+TEST_F(LoopbackTransport, PostsTheBodyAndHeadersAndReportsTheAnswer) {
+    server.setStatus(400);
+    std::optional<HttpResult> result;
+    transport->post(
+        {"https://eu.i.posthog.com/batch/", {{"content-type", "application/json"}}, R"({"a":1})"},
+        [&](const HttpResult& r) { result = r; });
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->answered) << "any answer counts as one";
+    EXPECT_EQ(result->status, 400);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].method, "POST");
+    EXPECT_EQ(server.requests()[0].path, "/batch/");
+    EXPECT_EQ(server.requests()[0].headers.value("content-type"), "application/json");
+    EXPECT_EQ(server.requests()[0].body, R"({"a":1})");
+    EXPECT_FALSE(server.requests()[0].headers.contains("cookie"));
+}
+
+TEST_F(LoopbackTransport, OnlyHttpsUrlsAreSent) {
+    const char* refused[] = {"http://eu.i.posthog.com/batch/", "ftp://x/", "not a url", "https://"};
+    int ended = 0;
+    for (const char* url : refused) {
+        transport->post({url, {}, "{}"}, [&](const HttpResult& r) {
+            EXPECT_FALSE(r.answered) << url;
+            ++ended;
+        });
+    }
+    ASSERT_TRUE(runUntil([&] { return ended == 4; }));
+    runUntil([] { return false; }, 100);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(LoopbackTransport, AbortClosesTheConnectionAndNeverCompletes) {
+    server.setHolding(true);
+    bool completed = false;
+    auto call = transport->post(
+        {"https://eu.i.posthog.com/batch/", {{"content-type", "application/json"}}, "{}"},
+        [&](const HttpResult&) { completed = true; });
+    ASSERT_TRUE(runUntil([&] { return server.requests().size() == 1; }));
+    call->abort();
+    EXPECT_TRUE(runUntil([&] { return server.abandoned() == 1; })) << "the request ended for real";
+    runUntil([] { return false; }, 100);
+    EXPECT_FALSE(completed);
+}
+
+} // namespace
+} // namespace hovrin::test
