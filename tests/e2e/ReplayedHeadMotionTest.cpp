@@ -103,10 +103,8 @@ const std::string settingsText =
 class ReplayedHeadMotion : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "dbus-daemon", "dbus-monitor"}) {
-            if (!onPath(tool)) {
-                HOVRIN_SKIP_OUTSIDE_CI(std::string(tool) + " is not installed");
-            }
+        if (const auto missing = firstMissing({"Xvfb", "dbus-daemon", "dbus-monitor"})) {
+            HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
         }
         std::string error;
         m_server = XvfbServer::start(error);

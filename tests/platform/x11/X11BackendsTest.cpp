@@ -125,11 +125,9 @@ private:
 class X11BackendsTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xrandr"}) {
-            if (!test::onPath(tool)) {
-                HOVRIN_SKIP_OUTSIDE_CI(std::string(tool) +
-                                       " is not installed (packages xvfb, x11-xserver-utils)");
-            }
+        if (const auto missing = test::firstMissing({"Xvfb", "xrandr"})) {
+            HOVRIN_SKIP_OUTSIDE_CI(*missing +
+                                   " is not installed (packages xvfb, x11-xserver-utils)");
         }
         std::string error;
         m_server = test::XvfbServer::start(error);
