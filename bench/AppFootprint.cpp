@@ -40,6 +40,8 @@ namespace {
 using namespace std::chrono_literals;
 using hovrin::bench::AppUnderTest;
 using hovrin::bench::Clock;
+using hovrin::bench::cpuPercent;
+using hovrin::bench::report;
 using hovrin::bench::residentKilobytes;
 using hovrin::bench::seconds;
 namespace fs = std::filesystem;
@@ -100,44 +102,6 @@ bool writeCalmTrace(const fs::path& to, double length) {
             << 4 * degree * std::sin(0.13 * 2 * pi * t) << ",0\n";
     }
     return bool(out);
-}
-
-// Nanoseconds on a CPU, summed over the threads the process has now.
-std::optional<long long> cpuNanoseconds(pid_t pid) {
-    std::error_code ec;
-    long long total = 0;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        long long running = 0;
-        if (in >> running) {
-            total += running;
-        }
-    }
-    if (ec) {
-        return std::nullopt;
-    }
-    return total;
-}
-
-// Percent of one core the process used over `window`.
-std::optional<double> cpuPercent(pid_t pid, std::chrono::milliseconds window) {
-    const auto before = cpuNanoseconds(pid);
-    const auto start = Clock::now();
-    std::this_thread::sleep_for(window);
-    const auto after = cpuNanoseconds(pid);
-    const double elapsed = seconds(Clock::now() - start);
-    if (!before || !after || elapsed <= 0) {
-        return std::nullopt;
-    }
-    return 100.0 * double(*after - *before) / 1e9 / elapsed;
-}
-
-void report(const char* name, std::optional<double> value, const char* unit) {
-    if (value) {
-        std::printf("%-36s %10.3f %s\n", name, *value, unit);
-    } else {
-        std::printf("%-36s %10s\n", name, "unavailable");
-    }
 }
 
 // Measures an idle window, or says why not (0 when measured).

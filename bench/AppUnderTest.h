@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 namespace hovrin::bench {
 
@@ -24,13 +26,30 @@ double seconds(Clock::duration d);
 
 // VmRSS of the process, in kilobytes.
 std::optional<long> residentKilobytes(pid_t pid);
+std::optional<long> threadCount(pid_t pid);
+// Nanoseconds on a CPU, summed over the threads the process has now.
+std::optional<long long> cpuNanoseconds(pid_t pid);
+// Percent of one core the process used over `window`.
+std::optional<double> cpuPercent(pid_t pid, std::chrono::milliseconds window);
+// One figure: its name, value and unit, or "unavailable".
+void report(const char* name, std::optional<double> value, const char* unit);
 
 using test::findViewableWindow;
 
 class AppUnderTest {
 public:
+    struct Options {
+        // False: a first run, which opens the tour at launch.
+        bool onboarded = true;
+        // Added to the application's environment.
+        std::vector<std::pair<std::string, std::string>> environment;
+    };
+
     AppUnderTest(const test::XvfbServer& server, const test::PrivateSessionBus& bus,
-                 const std::string& motionSource);
+                 const std::string& motionSource, const Options& options);
+    AppUnderTest(const test::XvfbServer& server, const test::PrivateSessionBus& bus,
+                 const std::string& motionSource)
+        : AppUnderTest(server, bus, motionSource, Options{}) {}
 
     test::ChildProcess* app() const { return m_app.get(); }
     // Waits (at most five seconds) until the last tracking change in the application's log

@@ -44,3 +44,14 @@ if(HOVRIN_BUILD_TESTS)
     add_test(NAME bench_latency_smoke COMMAND hovrin_bench_latency --quick)
     set_tests_properties(bench_latency_smoke PROPERTIES LABELS bench TIMEOUT 120)
 endif()
+
+# The guided tour's frame time, CPU and memory in the running application, and what is left
+# once it is closed.
+add_executable(hovrin_bench_tour TourFootprint.cpp)
+target_link_libraries(hovrin_bench_tour PRIVATE hovrin_bench_app_support)
+hovrin_warnings(hovrin_bench_tour)
+if(HOVRIN_BUILD_TESTS)
+    # A few seconds each phase: the tour must render, close on Escape and then render nothing.
+    add_test(NAME bench_tour_smoke COMMAND hovrin_bench_tour --quick)
+    set_tests_properties(bench_tour_smoke PROPERTIES LABELS bench TIMEOUT 120)
+endif()

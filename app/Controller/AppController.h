@@ -176,6 +176,8 @@ public:
     bool needsSetup() const;
     bool regularApplication() const { return m_regularApplication; }
     PairingService& pairing() { return m_pairing; }
+    // The clickable-element probe, for the probe-points aid.
+    ClickProbe& clickProbe() { return *m_ports.probe; }
     UpdateControl& updates() { return *m_ports.updates; }
     // The running application's information keys (version, identifier, telemetry keys).
     const ApplicationBundle& bundle() const { return *m_ports.bundle; }
@@ -207,6 +209,9 @@ public:
     // The desktop's Bluetooth settings, and its privacy settings for a denied motion access.
     Q_INVOKABLE void openBluetoothSettings();
     Q_INVOKABLE void openPrivacySettings();
+    // How the user makes `action` happen with the current bindings ("press the stem once or
+    // nod"); none when no trigger is bound to it.
+    std::optional<std::string> howTo(PointerAction action) const;
     Q_INVOKABLE void completeOnboarding();
     Q_INVOKABLE void beginNodCalibration();
     Q_INVOKABLE void endNodCalibration();

@@ -2,6 +2,7 @@
 // and menu-bar symbol, launch at login, and the diagnostics.
 
 #include "app/Controller/AppController.h"
+#include "app/Controller/HowTo.h"
 #include "app/Platform/Diagnostics.h"
 
 #include <QVariantMap>
@@ -27,6 +28,7 @@ const HeadphoneDevice* firstConnected(const std::vector<HeadphoneDevice>& device
 } // namespace
 
 void AppController::refreshDevices(bool allowPrompt) {
+    allowPrompt = allowPrompt && m_ports.bluetoothPromptsAllowed;
     // Without leave to prompt, only a granted permission lets the list be read: reading it
     // may make the system ask.
     if (!allowPrompt && m_bluetooth.authorization() != BluetoothAuthorization::allowedAlways) {
@@ -153,6 +155,10 @@ void AppController::openPrivacySettings() {
     if (m_ports.systemSettings) {
         m_ports.systemSettings->open(SettingsPane::privacy);
     }
+}
+
+std::optional<std::string> AppController::howTo(PointerAction action) const {
+    return hovrin::howTo(m_settings, action);
 }
 
 void AppController::publishDiagnostics() {

@@ -91,6 +91,9 @@ struct AppServices {
     // `tourStep`.
     AppSettings settings;
     int tourStep = 0;
+    // False during a tour-snapshot run: the device refresh then never lets the system ask for
+    // Bluetooth access, whatever its caller allows.
+    bool bluetoothPromptsAllowed = true;
 };
 
 } // namespace hovrin

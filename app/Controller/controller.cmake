@@ -12,6 +12,8 @@ add_library(hovrin_controller STATIC
     Controller/ClickProbe.h
     Controller/DiagnosticsSnapshot.cpp
     Controller/DiagnosticsSnapshot.h
+    Controller/HowTo.cpp
+    Controller/HowTo.h
     Controller/LiveReadout.h
     Controller/Overlays.h
     Platform/AccessibilityTrust.h

@@ -1,6 +1,7 @@
 # Main loop, logging, preferences and bounded file reading. Paths are relative to app/.
 add_library(hovrin_platform_base STATIC
     Platform/PreferencesStore.cpp
+    Platform/SnapshotDirectory.cpp
     Platform/linux/BoundedFile.cpp
     Platform/linux/JournalLogSink.cpp
     Platform/linux/JsonFilePreferences.cpp

@@ -4,6 +4,7 @@
 #include "app/Overlay/HUDController.h"
 #include "app/Platform/Diagnostics.h"
 #include "app/Platform/MainLoop.h"
+#include "app/Platform/SnapshotDirectory.h"
 #include "app/Platform/linux/AtspiAccessibility.h"
 #include "app/Platform/linux/BluezClient.h"
 #include "app/Platform/linux/BluezDevices.h"
@@ -100,6 +101,7 @@ public:
     void check(Vec2 point, std::function<void(bool)> completion) override {
         m_probe.check(point, std::move(completion));
     }
+    std::string describe(Vec2 point) override { return m_probe.describe(point); }
 
 private:
     std::unique_ptr<OwnWindows> m_windows;
@@ -266,6 +268,7 @@ AppServices makeLinuxServices(MainLoop& loop) {
     }
 
     services.probe = makeProbe(loop);
+    services.bluetoothPromptsAllowed = !snapshotDirectory().has_value();
     services.overlays = std::make_unique<QtOverlays>(loop);
 
     services.preferences = std::make_unique<JsonFilePreferences>();

@@ -2,12 +2,15 @@
 
 #include "app/Controller/AppController.h"
 #include "app/Platform/Diagnostics.h"
+#include "app/Platform/SnapshotDirectory.h"
+#include "app/Platform/SystemSound.h"
 #include "app/Views/MenuModel.h"
 #include "app/Views/MenuPanelPlacement.h"
 #include "app/Views/PairingModel.h"
 #include "app/Views/SettingsWindowModel.h"
 #include "app/Views/SymbolIcon.h"
 #include "app/Views/SymbolImageProvider.h"
+#include "app/Views/TourModel.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -36,6 +39,8 @@ constexpr const char* viewsBase = "qrc:/qt/qml/Hovrin/Views/";
 // A click on the tray icon takes the panel's focus (which hides it) just before the click
 // itself arrives; a click this soon after that hiding meant "close", not "open again".
 constexpr qint64 reopenGuardMs = 300;
+// The desktop sound theme's name for a finished task.
+constexpr std::string_view completionSoundId = "complete";
 
 QString fromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -48,19 +53,27 @@ const HovrinApp::WindowScene* sceneFor(const QString& id) {
     return it == scenes.end() ? nullptr : &*it;
 }
 
-// The one style everywhere, whatever the desktop's theme, and the software scene graph: our
-// windows are a small panel and a few placeholders, and a GL driver (Mesa's llvmpipe where
-// there is no GPU) would cost some 90 MB and a dozen render threads for them. Set once, before
-// the first engine loads the controls; QT_QUICK_BACKEND still picks another renderer.
-void chooseQuickDefaults() {
-    static const bool chosen = [] {
+// The one style everywhere, whatever the desktop's theme, and the renderer. Qt 6.4 takes one
+// renderer for the whole process, before the first window. The software scene graph suits the
+// tray panel and the settings, and a GL driver (Mesa's llvmpipe where there is no GPU) would
+// cost some 90 MB and a dozen render threads for them; but the tour's earbuds are 3D and need
+// it. So GL only when the tour opens at launch (a first run, a missing permission, a snapshot
+// run); a tour opened later in a software process shows flat earbuds. QT_QUICK_BACKEND still
+// picks another renderer.
+void chooseQuickDefaults(bool tourAtLaunch) {
+    static const bool chosen = [tourAtLaunch] {
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
         if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) {
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            QQuickWindow::setGraphicsApi(tourAtLaunch ? QSGRendererInterface::OpenGL
+                                                      : QSGRendererInterface::Software);
         }
         return true;
     }();
     (void)chosen;
+}
+
+bool tourAtLaunch(const AppController& controller) {
+    return controller.needsSetup() || snapshotDirectory().has_value();
 }
 
 QScreen* screenFor(const QRect& anchor) {
@@ -74,7 +87,7 @@ HovrinApp::HovrinApp(AppController& controller, AppDelegate::Seams seams, QObjec
     : QObject(parent), m_controller(controller), m_delegate(controller, std::move(seams)) {
     QApplication::setQuitOnLastWindowClosed(
         AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
-    chooseQuickDefaults();
+    chooseQuickDefaults(tourAtLaunch(controller));
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->addImageProvider(QString::fromLatin1(SymbolImageProvider::providerId),
@@ -89,6 +102,23 @@ HovrinApp::HovrinApp(AppController& controller, AppDelegate::Seams seams, QObjec
     windowActions.openWindow = [this](const QString& id) { openWindow(id); };
     m_settingsModel = std::make_unique<SettingsWindowModel>(m_controller, *m_pairingModel,
                                                             std::move(windowActions));
+    TourModel::Actions tourActions;
+    tourActions.closeTour = [this] {
+        if (QQuickWindow* tour = window(QStringLiteral("tour"))) {
+            tour->close();
+        }
+    };
+    tourActions.playCompletionSound = [this] {
+        if (m_sound) {
+            m_sound->play(completionSoundId);
+        }
+    };
+    m_tour =
+        std::make_unique<TourModel>(m_controller, *m_pairingModel, std::move(tourActions));
+}
+
+void HovrinApp::setSystemSound(std::unique_ptr<SystemSound> sound) {
+    m_sound = std::move(sound);
 }
 
 HovrinApp::~HovrinApp() {
@@ -127,8 +157,7 @@ void HovrinApp::launch() {
     // can open windows.
     installWindowOpener();
 
-    // Until the snapshot aid exists, its environment variable stands for its directory.
-    if (m_controller.needsSetup() || !qEnvironmentVariableIsEmpty("HOVRIN_SNAPSHOT_DIR")) {
+    if (tourAtLaunch(m_controller)) {
         openWindow(QStringLiteral("tour"));
     }
 
@@ -154,6 +183,9 @@ bool HovrinApp::openWindow(const QString& id) {
         window->setObjectName(id);
         m_windows[id] = window;
         connect(window, &QWindow::visibleChanged, this, [this, id](bool visible) {
+            if (id == QLatin1String("tour")) {
+                visible ? m_tour->shown() : m_tour->hidden();
+            }
             m_controller.windowVisibilityChanged();
             Q_EMIT windowVisibilityChanged(id, visible);
         });
@@ -173,6 +205,9 @@ QVariantMap HovrinApp::windowProperties(const WindowScene& scene) const {
                            {"menu", QVariant::fromValue(m_model.get())}};
     if (scene.id == "main") {
         properties.insert("settings", QVariant::fromValue(m_settingsModel.get()));
+    }
+    if (scene.id == "tour") {
+        properties.insert("tour", QVariant::fromValue(m_tour.get()));
     }
     return properties;
 }
@@ -219,6 +254,12 @@ QQuickWindow* HovrinApp::createWindow(const QString& file, const QVariantMap& pr
     }
     // Ours to delete, before the engine goes.
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    // Without a receiver, a renderer that cannot start ends the process.
+    connect(window, &QQuickWindow::sceneGraphError, this,
+            [file](QQuickWindow::SceneGraphError, const QString& message) {
+                Diagnostics::log().error("Cannot draw " + file.toStdString() + ": " +
+                                         message.toStdString());
+            });
     return window;
 }
 

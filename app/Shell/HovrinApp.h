@@ -22,6 +22,8 @@ class AppController;
 class MenuModel;
 class PairingModel;
 class SettingsWindowModel;
+class SystemSound;
+class TourModel;
 
 // The application object: the tray item with its menu panel and the three windows, each opened
 // by id, and the delegate that runs the launch and quit steps. Needs the QApplication to exist
@@ -86,6 +88,10 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
     MenuModel& menuModel() { return *m_model; }
     SettingsWindowModel& settingsModel() { return *m_settingsModel; }
+    TourModel& tourModel() { return *m_tour; }
+    // The desktop's event sounds (the tour's completion sound); none plays without one.
+    void setSystemSound(std::unique_ptr<SystemSound> sound);
+
     AppDelegate& delegate() { return m_delegate; }
 
     // Asks the application to terminate; the delegate's quit step runs as the loop ends.
@@ -113,6 +119,8 @@ private:
     std::unique_ptr<MenuModel> m_model;
     std::unique_ptr<PairingModel> m_pairingModel;
     std::unique_ptr<SettingsWindowModel> m_settingsModel;
+    std::unique_ptr<SystemSound> m_sound;
+    std::unique_ptr<TourModel> m_tour;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     // Made by the engine and deleted before it.
     QQuickWindow* m_panel = nullptr;

@@ -1,13 +1,17 @@
 #include "app/Controller/AppController.h"
 #include "app/Platform/Diagnostics.h"
+#include "app/Platform/linux/CanberraSystemSound.h"
 #include "app/Platform/linux/QtMainLoop.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/AppServicesLinux.h"
+#include "app/Shell/DebugProbe.h"
+#include "app/Shell/DebugSnapshot.h"
 #include "app/Shell/HovrinApp.h"
 #include "app/Shell/TelemetryLinux.h"
 #include "app/Shell/TerminationSignals.h"
 
 #include <QApplication>
+#include <memory>
 
 namespace {
 
@@ -51,7 +55,10 @@ int main(int argc, char** argv) {
     seams.recordUsage = [&controller](std::string_view event, const UsageProperties& props) {
         controller.usageEvents().record(event, props);
     };
+    seams.runSnapshotAid = [] { DebugSnapshot::runIfRequested(&HovrinApp::quit); };
+    seams.runProbeAid = [&controller] { DebugProbe::runIfRequested(controller); };
     HovrinApp hovrin(controller, std::move(seams));
+    hovrin.setSystemSound(std::make_unique<CanberraSystemSound>());
     hovrin.launch();
 
     const int status = app.exec();

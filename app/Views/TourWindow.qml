@@ -1,32 +1,34 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Window
 import Hovrin.Views
 
-// The guided tour ("tour"): no title bar, so it carries its own way to close.
+// The guided tour ("tour"): no title bar; the stage carries the close control and moves the
+// window. Its content exists only while the window is shown, so each showing starts afresh and
+// a closed tour costs nothing.
 Window {
     id: window
 
     required property MenuModel menu
+    required property TourModel tour
 
     flags: Qt.Window | Qt.FramelessWindowHint
-    width: 620
-    height: 460
+    width: 960
+    height: 640
     minimumWidth: width
     maximumWidth: width
     minimumHeight: height
     maximumHeight: height
+    color: palette.window
 
-    PlaceholderContent {
+    Loader {
+        objectName: "tourContent"
         anchors.fill: parent
-        heading: window.title
-    }
-    Button {
-        objectName: "closeTourButton"
-        text: "Close"
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 16
-        onClicked: window.close()
+        active: window.visible
+        sourceComponent: TourView {
+            menu: window.menu
+            tour: window.tour
+            onCloseRequested: window.close()
+            onMoveRequested: window.startSystemMove()
+        }
     }
 }

@@ -138,23 +138,18 @@ TEST_F(ShellTest, EachWindowOpensByIdUnderItsTitle) {
         EXPECT_EQ(window->title(), title(scene));
         XSync(x.display(), False);
         EXPECT_EQ(x.windowName(window->winId()), std::string(scene.title));
-        // The settings window shows its panes; until their own content lands, the others say
-        // what they are.
+        // Each shows its own content.
         if (scene.id == "main") {
             EXPECT_NE(findItem(window, "mainWindowContent"), nullptr);
-            continue;
-        }
-        if (scene.id == "update") {
-            // Its own content: with no update controller, the up-to-date layout.
+        } else if (scene.id == "tour") {
+            // Its pages and the way through them.
+            EXPECT_TRUE(waitUntil([&] { return findItem(window, "primaryButton") != nullptr; }));
+        } else {
+            // With no update controller, the up-to-date layout.
             QQuickItem* heading = findItem(window, "title");
             ASSERT_NE(heading, nullptr);
             EXPECT_EQ(heading->property("text").toString(), "Hovrin is up to date");
-            continue;
         }
-        // Until their own content lands, each says what it is.
-        QQuickItem* heading = findItem(window, "placeholderHeading");
-        ASSERT_NE(heading, nullptr);
-        EXPECT_EQ(heading->property("text").toString(), title(scene));
     }
     EXPECT_FALSE(app->openWindow("settings"));
     EXPECT_EQ(app->window("settings"), nullptr);

@@ -142,6 +142,13 @@ ControllerRig::ControllerRig(RigOptions options) {
         usage.push_back({std::string(event), properties});
     };
     services.settings = options.settings;
+    services.tourStep = options.tourStep;
+    services.bluetoothPromptsAllowed = options.bluetoothPromptsAllowed;
+    if (options.simulatedBluetooth) {
+        auto bluetoothPort = std::make_unique<SimulatedBluetoothDevices>();
+        bluetooth = bluetoothPort.get();
+        services.bluetooth = std::move(bluetoothPort);
+    }
     services.sessionLimits = options.sessionLimits;
     if (options.makeUpdates) {
         services.updates = options.makeUpdates();

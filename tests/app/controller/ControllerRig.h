@@ -8,6 +8,7 @@
 #include "app/Platform/sim/RecordingInputEvents.h"
 #include "app/Platform/sim/ScriptedDisplays.h"
 #include "app/Platform/sim/SimulatedAccessibilityTrust.h"
+#include "app/Platform/sim/SimulatedBluetoothDevices.h"
 #include "app/Platform/sim/SimulatedHeadphoneMotionManager.h"
 #include "app/Platform/sim/SimulatedHotKeyEventManager.h"
 
@@ -179,6 +180,12 @@ struct RigOptions {
     Vec2 pointer{700, 400};
     // Runs start(): callbacks wired, hot keys registered, tracking on when trusted.
     bool start = true;
+    // Scripted Bluetooth devices (`bluetooth` below); otherwise the controller has none.
+    bool simulatedBluetooth = false;
+    // False as in a tour-snapshot run.
+    bool bluetoothPromptsAllowed = true;
+    // The stored tour step.
+    int tourStep = 0;
     // The frame timer may be suspended (FrameStepLoop::letFramesSleep).
     bool framesMaySleep = false;
     // What the desktop session keeps from working (AppServices::sessionLimits).
@@ -244,6 +251,8 @@ public:
     SimulatedAccessibilityTrust* trust = nullptr;
     ScriptedProbe* probe = nullptr;
     RecordingOverlays* overlays = nullptr;
+    // Only with RigOptions::simulatedBluetooth.
+    SimulatedBluetoothDevices* bluetooth = nullptr;
     std::vector<UsageRecord> usage;
     std::shared_ptr<CapturingLogSink> log = std::make_shared<CapturingLogSink>();
     std::chrono::system_clock::time_point wallTime{std::chrono::seconds(1'700'000'000)};

@@ -1,0 +1,193 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Hovrin.Views
+
+// Step 3: practise pointing and clicking on a button that moves to three places, see which
+// kinds of input were used, and two quick settings. While shown, the nod is calibrated: small
+// nods count, and leaving the page turns the nods seen into the new nod threshold.
+ColumnLayout {
+    id: page
+
+    required property Item view
+    readonly property QtObject controller: view.controller
+    readonly property TourModel tour: view.tour
+    readonly property MenuModel menu: view.menu
+    property bool hovering: false
+
+    spacing: 0
+
+    PracticeSession {
+        id: session
+        objectName: "practiceSession"
+        onDone: page.tour.practiceCompleted()
+    }
+    Connections {
+        target: page.tour
+        function onTriggerDispatched(trigger) { session.noteTrigger(trigger) }
+    }
+    Component.onCompleted: page.controller.beginNodCalibration()
+    Component.onDestruction: page.controller.endNodCalibration()
+
+    component Chip: Rectangle {
+        property string title
+        property string symbol
+        property bool used: false
+        implicitWidth: chipRow.implicitWidth + 20
+        implicitHeight: chipRow.implicitHeight + 10
+        radius: height / 2
+        color: used ? TourStyle.faded(TourStyle.green, 0.18) : TourStyle.faded(page.view.secondary, 0.12)
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: title
+        Accessible.checked: used
+        RowLayout {
+            id: chipRow
+            anchors.centerIn: parent
+            spacing: 5
+            SymbolImage {
+                symbol: parent.parent.used ? "checkmark.circle.fill" : parent.parent.symbol
+                tint: parent.parent.used ? TourStyle.green : page.view.secondary
+                side: 14
+            }
+            Label {
+                text: parent.parent.title
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: parent.parent.used ? TourStyle.green : page.view.secondary
+            }
+        }
+    }
+
+    StepHeader {
+        title: "Point, then click, hands‑free"
+        subtitle: page.tour.practiceSubtitle
+        secondary: page.view.secondary
+    }
+    TrackingHint {
+        controller: page.controller
+    }
+    PlayArea {
+        id: area
+        objectName: "playArea"
+        secondary: page.view.secondary
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+
+        Rectangle {
+            id: practiceButton
+            objectName: "practiceButton"
+            width: 150
+            height: 58
+            radius: 16
+            x: session.spot.x * area.width - width / 2
+            y: session.spot.y * area.height - height / 2
+            color: session.reached ? TourStyle.green : page.view.accent
+            scale: page.hovering && !session.reached ? 1.08 : 1
+            Behavior on scale {
+                NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+            }
+            Behavior on x {
+                NumberAnimation { duration: 400; easing.type: Easing.OutCubic }
+            }
+            Behavior on y {
+                NumberAnimation { duration: 400; easing.type: Easing.OutCubic }
+            }
+            // The accent shadow while the pointer is on it.
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -8
+                radius: parent.radius + 8
+                color: "transparent"
+                border.width: 8
+                border.color: TourStyle.faded(page.view.accent, page.hovering ? 0.25 : 0)
+                z: -1
+            }
+            Label {
+                anchors.centerIn: parent
+                text: session.reached ? "Done!" : "Click me"
+                color: "white"
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+            }
+            Accessible.role: Accessible.Button
+            Accessible.name: session.reached ? "Done!" : "Click me"
+            Accessible.onPressAction: session.click(PointerTarget.Left, 1)
+
+            PointerTarget {
+                objectName: "practiceTarget"
+                anchors.fill: parent
+                onHovered: function(inside) { page.hovering = inside }
+                onClicked: function(button, count) { session.click(button, count) }
+            }
+        }
+    }
+    RowLayout {
+        spacing: 10
+        Layout.fillWidth: true
+        Layout.topMargin: 12
+        Chip {
+            objectName: "hoverChip"
+            visible: page.menu.hoverClick
+            title: "Hover"
+            symbol: "timer"
+            used: session.usedHover
+        }
+        Chip {
+            objectName: "nodChip"
+            title: "Nod"
+            symbol: "arrow.down.and.line.horizontal.and.arrow.up"
+            used: session.usedNod
+        }
+        Chip {
+            objectName: "stemChip"
+            title: "Stem press"
+            symbol: "hand.tap"
+            used: session.usedStem
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        Label {
+            objectName: "countLine"
+            visible: !session.reached
+            text: session.hits + " of " + session.goal
+            color: page.view.secondary
+        }
+        SuccessBadge {
+            objectName: "gotItBadge"
+            visible: session.reached
+            text: "You’ve got it"
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 10
+        CheckBox {
+            objectName: "hoverClickToggle"
+            text: "Hover click (rest the pointer to click)"
+            checked: page.menu.hoverClick
+            font.pixelSize: 13
+            Accessible.name: text
+            Accessible.onToggleAction: page.menu.hoverClick = !checked
+            Accessible.onPressAction: page.menu.hoverClick = !checked
+            onToggled: page.menu.hoverClick = checked
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        Label {
+            text: "Speed"
+            color: page.view.secondary
+            font.pixelSize: 13
+        }
+        Slider {
+            objectName: "speedSlider"
+            from: page.menu.minimumSensitivity
+            to: page.menu.maximumSensitivity
+            value: page.menu.sensitivity
+            Layout.preferredWidth: 150
+            Accessible.name: "Speed"
+            onMoved: page.menu.sensitivity = value
+        }
+    }
+}
