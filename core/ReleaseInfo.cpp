@@ -1,7 +1,7 @@
 #include "core/ReleaseInfo.h"
 
 #include "core/JsonNesting.h"
-#include "core/detail/UrlText.h"
+#include "core/detail/UrlParts.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 #include "app/Platform/Diagnostics.h"
 #include "core/ReleaseNotes.h"
 #include "core/UpdatePolicy.h"
-#include "core/detail/UrlText.h"
+#include "core/detail/UrlParts.h"
 
 #include <cmath>
 #include <utility>

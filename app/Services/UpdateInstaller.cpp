@@ -8,7 +8,7 @@
 #include "app/Services/HttpsFetch.h"
 #include "app/Services/UpdateChecker.h"
 #include "core/UpdateSignature.h"
-#include "core/detail/UrlText.h"
+#include "core/detail/UrlParts.h"
 
 #include <QString>
 #include <QThreadPool>

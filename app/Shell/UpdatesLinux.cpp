@@ -2,7 +2,7 @@
 
 #include "app/Services/UpdateChecker.h"
 #include "app/Services/UpdateInstaller.h"
-#include "core/detail/UrlText.h"
+#include "core/detail/UrlParts.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

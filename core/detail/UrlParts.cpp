@@ -1,29 +1,55 @@
 #include "core/detail/UrlParts.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstddef>
 
 namespace hovrin::detail {
 
 namespace {
 
-bool schemeChar(char c, bool first) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalpha(u))
-        return true;
-    return !first && (std::isdigit(u) || c == '+' || c == '-' || c == '.');
+// ASCII only, whatever locale the application took: URLs are checked the same everywhere.
+bool isAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHex(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool hostChar(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return std::isalnum(u) || c == '-' || c == '.';
+    return isAlpha(c) || isDigit(c) || c == '-' || c == '.';
+}
+
+// Unreserved and reserved characters of RFC 3986; "%" is handled on its own.
+bool isUriCharacter(char c) {
+    if (isAlpha(c) || isDigit(c)) {
+        return true;
+    }
+    constexpr std::string_view others = "-._~:/?#[]@!$&'()*+,;=";
+    return others.find(c) != std::string_view::npos;
+}
+
+// The length of the scheme before the first ':'; 0 when `text` does not start with one.
+std::size_t schemeLength(std::string_view text) {
+    if (text.empty() || !isAlpha(text.front())) {
+        return 0;
+    }
+    std::size_t i = 1;
+    while (i < text.size() && (isAlpha(text[i]) || isDigit(text[i]) || text[i] == '+' ||
+                               text[i] == '-' || text[i] == '.')) {
+        ++i;
+    }
+    return i < text.size() && text[i] == ':' ? i : 0;
 }
 
 std::string lowered(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) {
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    });
+    std::transform(out.begin(), out.end(), out.begin(), lower);
     return out;
 }
 
@@ -35,13 +61,10 @@ std::optional<UrlParts> parseUrl(std::string_view text) {
         if (u <= 0x20 || u == 0x7f)
             return std::nullopt;
     }
-    const auto colon = text.find("://");
-    if (colon == std::string_view::npos || colon == 0)
+    const std::size_t colon = schemeLength(text);
+    if (colon == 0 || text.substr(colon, 3) != "://")
         return std::nullopt;
     UrlParts url;
-    for (std::size_t i = 0; i < colon; ++i)
-        if (!schemeChar(text[i], i == 0))
-            return std::nullopt;
     url.scheme = lowered(text.substr(0, colon));
     std::string_view rest = text.substr(colon + 3);
 
@@ -82,6 +105,31 @@ bool hostHasSuffix(std::string_view host, std::string_view suffix) {
     if (host.substr(host.size() - suffix.size()) != suffix)
         return false;
     return host.size() == suffix.size() || host[host.size() - suffix.size() - 1] == '.';
+}
+
+bool isAbsoluteURL(std::string_view text) {
+    if (schemeLength(text) == 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%') {
+            if (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2])) {
+                return false;
+            }
+            i += 2;
+        } else if (!isUriCharacter(text[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view urlScheme(std::string_view text) {
+    return text.substr(0, schemeLength(text));
+}
+
+bool isHttpsURL(std::string_view text) {
+    return isAbsoluteURL(text) && lowered(urlScheme(text)) == "https";
 }
 
 } // namespace hovrin::detail

@@ -93,10 +93,8 @@ class MenuAccessibility : public testing::Test {
 protected:
     void SetUp() override {
         const std::string launcher = HOVRIN_ATSPI_BUS_LAUNCHER;
-        for (const char* tool : {"Xvfb", "dbus-daemon"}) {
-            if (!onPath(tool)) {
-                HOVRIN_SKIP_OUTSIDE_CI(std::string(tool) + " is not installed");
-            }
+        if (const auto missing = firstMissing({"Xvfb", "dbus-daemon"})) {
+            HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
         }
         if (launcher.empty() || access(launcher.c_str(), X_OK) != 0) {
             HOVRIN_SKIP_OUTSIDE_CI("at-spi-bus-launcher is not installed (package at-spi2-core)");

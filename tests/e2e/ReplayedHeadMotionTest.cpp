@@ -6,6 +6,7 @@
 #include "PrivateSessionBus.h"
 #include "XvfbServer.h"
 #include "support/ChildProcess.h"
+#include "support/PollUntil.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
@@ -102,10 +103,8 @@ const std::string settingsText =
 class ReplayedHeadMotion : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "dbus-daemon", "dbus-monitor"}) {
-            if (!onPath(tool)) {
-                HOVRIN_SKIP_OUTSIDE_CI(std::string(tool) + " is not installed");
-            }
+        if (const auto missing = firstMissing({"Xvfb", "dbus-daemon", "dbus-monitor"})) {
+            HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
         }
         std::string error;
         m_server = XvfbServer::start(error);
@@ -188,16 +187,8 @@ protected:
 
     void pressHotKey(KeySym key) { test::pressControlAltKey(m_display, key); }
 
-    // Polls `done` every 10 ms for at most `limit`.
     static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return done();
+        return pollUntil(done, limit, 10ms);
     }
 
     std::string log() const {

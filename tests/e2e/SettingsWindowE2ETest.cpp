@@ -42,10 +42,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    return pollUntil(done, limit);
-}
-
 // An accessible object held for the test; libatspi counts references.
 using Element = std::shared_ptr<AtspiAccessible>;
 
@@ -119,10 +115,8 @@ class SettingsWindowE2E : public testing::Test {
 protected:
     void SetUp() override {
         const std::string launcher = HOVRIN_ATSPI_BUS_LAUNCHER;
-        for (const char* tool : {"Xvfb", "dbus-daemon"}) {
-            if (!onPath(tool)) {
-                HOVRIN_SKIP_OUTSIDE_CI(std::string(tool) + " is not installed");
-            }
+        if (const auto missing = firstMissing({"Xvfb", "dbus-daemon"})) {
+            HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
         }
         if (launcher.empty() || access(launcher.c_str(), X_OK) != 0) {
             HOVRIN_SKIP_OUTSIDE_CI("at-spi-bus-launcher (package at-spi2-core) is not installed");
@@ -229,7 +223,7 @@ protected:
     // Waits (at most 20 s) for an element of the application with this role and name.
     Element element(AtspiRole role, const std::string& name) {
         Element found;
-        waitFor(
+        pollUntil(
             [&] {
                 Element app = application();
                 found = app ? findBelow(app.get(), role, name) : nullptr;
@@ -316,7 +310,7 @@ TEST_F(SettingsWindowE2E, OpenFromTheMenuSwitchPanesAndMoveControls) {
     ASSERT_EQ(storedNumber("gestures", "tiltAngle").value_or(22), 22);
     clickAt(tilt, 0.85);
     ASSERT_TRUE(
-        waitFor([&] { return storedNumber("gestures", "tiltAngle").value_or(22) > 30; }, 5s))
+        pollUntil([&] { return storedNumber("gestures", "tiltAngle").value_or(22) > 30; }, 5s))
         << "the preferences file did not change after the slider moved\n"
         << log();
 
@@ -327,12 +321,12 @@ TEST_F(SettingsWindowE2E, OpenFromTheMenuSwitchPanesAndMoveControls) {
     Element speed = element(ATSPI_ROLE_SLIDER, "Speed");
     ASSERT_TRUE(speed) << "Press on the Pointer pane showed no Speed slider";
     ASSERT_TRUE(setValue(speed, 2.5));
-    EXPECT_TRUE(waitFor([&] { return storedNumber("pointer", "sensitivity") == 2.5; }, 5s))
+    EXPECT_TRUE(pollUntil([&] { return storedNumber("pointer", "sensitivity") == 2.5; }, 5s))
         << log();
     Element invert = element(ATSPI_ROLE_CHECK_BOX, "Invert scroll direction");
     ASSERT_TRUE(invert);
     ASSERT_TRUE(act(invert, "Toggle") || act(invert, "Press"));
-    EXPECT_TRUE(waitFor([&] { return storedFlag("pointer", "invertScroll") == true; }, 5s))
+    EXPECT_TRUE(pollUntil([&] { return storedFlag("pointer", "invertScroll") == true; }, 5s))
         << log();
 
     // A picker from its AT-SPI actions: open it, press an entry.
@@ -343,7 +337,7 @@ TEST_F(SettingsWindowE2E, OpenFromTheMenuSwitchPanesAndMoveControls) {
     Element doubleClick = element(ATSPI_ROLE_MENU_ITEM, "Double click");
     ASSERT_TRUE(doubleClick) << "the picker's entries are not reachable";
     ASSERT_TRUE(act(doubleClick, "Press"));
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(pollUntil(
         [&] {
             const auto document = stored();
             return document.is_object() && document.contains("actions") &&
@@ -374,7 +368,7 @@ TEST_F(SettingsWindowE2E, OpenFromTheMenuSwitchPanesAndMoveControls) {
     Element reset = element(ATSPI_ROLE_PUSH_BUTTON, "Reset all settings");
     ASSERT_TRUE(reset);
     ASSERT_TRUE(act(reset, "Press"));
-    EXPECT_TRUE(waitFor([&] { return storedNumber("pointer", "sensitivity") == 1.0; }, 5s))
+    EXPECT_TRUE(pollUntil([&] { return storedNumber("pointer", "sensitivity") == 1.0; }, 5s))
         << log();
     EXPECT_EQ(storedFlag("pointer", "invertScroll"), false);
     EXPECT_EQ(storedNumber("gestures", "tiltAngle"), 22);

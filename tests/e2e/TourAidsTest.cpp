@@ -171,13 +171,13 @@ TEST_F(TourAids, ProbePointsAreProbedAfterLaunchAndLogged) {
     launch(
         {{"HOVRIN_PROBE_POINTS", " 10 , 20 ;;30,\t40;1,2,3;5;12.9,-3.7;7,x,8;inf,5;nan,1;1e400,3;"
                                  "5e9,1;9,10\n;+6,-0"}});
-    ASSERT_TRUE(waitForLog("Probe (6,0): ", 15s)) << log();
-    std::this_thread::sleep_for(300ms);
-    const std::string text = log();
+    // Answers come back as each query ends, not in the order asked, so wait for every one.
     for (const char* probed : {"Probe (10,20): ", "Probe (30,40): ", "Probe (12,-3): ",
                                "Probe (7,8): ", "Probe (6,0): "}) {
-        EXPECT_NE(text.find(probed), std::string::npos) << probed << "\n" << text;
+        EXPECT_TRUE(waitForLog(probed, 15s)) << probed << "\n" << log();
     }
+    std::this_thread::sleep_for(300ms);
+    const std::string text = log();
     for (const char* skipped : {"Probe (1,", "Probe (5", "Probe (9,", "Probe (-", "Probe (0,"}) {
         EXPECT_EQ(text.find(skipped), std::string::npos) << skipped << "\n" << text;
     }

@@ -47,10 +47,8 @@ void PrintTo(const SessionCase& c, std::ostream* os) {
 class WaylandSession : public testing::TestWithParam<SessionCase> {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "dbus-daemon"}) {
-            if (!onPath(tool)) {
-                HOVRIN_SKIP_OUTSIDE_CI(std::string(tool) + " is not installed");
-            }
+        if (const auto missing = firstMissing({"Xvfb", "dbus-daemon"})) {
+            HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
         }
         std::string error;
         m_server = XvfbServer::start(error);

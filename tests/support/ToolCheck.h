@@ -6,6 +6,7 @@
 #include "ChildProcess.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -40,6 +41,16 @@ inline std::vector<std::string> everyOnPath(const std::string& program) {
 
 inline bool onPath(const std::string& program) {
     return !everyOnPath(program).empty();
+}
+
+// The first of `programs` that is not on PATH; nothing when all are.
+inline std::optional<std::string> firstMissing(std::initializer_list<const char*> programs) {
+    for (const char* program : programs) {
+        if (!onPath(program)) {
+            return std::string(program);
+        }
+    }
+    return std::nullopt;
 }
 
 // The first python3 on PATH that can import all of `modules`. The first python3 on PATH may be a

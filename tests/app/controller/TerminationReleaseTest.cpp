@@ -40,10 +40,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    return pollUntil(done, limit);
-}
-
 // An onboarded user's settings, so tracking (and with it the drag hot key) starts by itself.
 constexpr const char* preferences =
     R"({"Hovrin.settings.v1": "{\"version\": 3, \"hasCompletedOnboarding\": true}"})";
@@ -98,7 +94,7 @@ protected:
         XSync(m_display, False);
         ASSERT_NO_FATAL_FAILURE(launch());
         // Ready once the recentring hot key answers: it is harmless to press again and again.
-        const bool ready = waitFor(
+        const bool ready = pollUntil(
             [&] {
                 pressHotKey(XK_c);
                 std::this_thread::sleep_for(100ms);
@@ -108,7 +104,7 @@ protected:
         ASSERT_TRUE(ready) << "the recentring hot key never moved the pointer\n" << log();
 
         pressHotKey(XK_d);
-        ASSERT_TRUE(waitFor([&] { return (buttons() & Button1Mask) != 0; }, 5s))
+        ASSERT_TRUE(pollUntil([&] { return (buttons() & Button1Mask) != 0; }, 5s))
             << "the drag hot key did not press the button\n"
             << log();
     }
@@ -162,7 +158,7 @@ TEST_F(TerminationRelease, ABrokenPipeSignalIsIgnored) {
     ASSERT_NO_FATAL_FAILURE(startDragging());
 
     m_app->signal(SIGPIPE);
-    EXPECT_FALSE(waitFor([&] { return !m_app->running(); }, 1s))
+    EXPECT_FALSE(pollUntil([&] { return !m_app->running(); }, 1s))
         << "SIGPIPE ended the application\n"
         << log();
     EXPECT_NE(buttons() & Button1Mask, 0u) << "the drag was dropped\n" << log();

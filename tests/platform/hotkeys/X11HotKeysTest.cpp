@@ -7,6 +7,7 @@
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Services/HotKey.h"
 #include "app/Services/HotKeyManager.h"
+#include "support/PollUntil.h"
 #include "support/ToolCheck.h"
 
 #include <chrono>
@@ -143,14 +144,12 @@ protected:
 
     // Runs the loop until `done` holds, for at most two seconds.
     bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 400; ++i) {
-            m_loop.runPending();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return test::pollUntil(
+            [&] {
+                m_loop.runPending();
+                return done();
+            },
+            std::chrono::seconds(2), std::chrono::milliseconds(5));
     }
     // Runs the loop for a while, so that a second, wrong delivery would have time to arrive.
     void settle() {

@@ -5,6 +5,7 @@
 #include "app/Platform/linux/QtMainLoop.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Services/StemControlService.h"
+#include "support/RunUntil.h"
 #include "support/ToolCheck.h"
 
 #include <QDBusArgument>
@@ -14,9 +15,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
-#include <QEventLoop>
 #include <QObject>
-#include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,27 +41,8 @@ const QString rootInterface = QStringLiteral("org.mpris.MediaPlayer2");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString noTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
 
-// Runs the Qt event loop until `done` holds, for at most `timeoutMs`. The bound only keeps a
-// broken bus from hanging the suite; results never depend on how long this took.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-    if (done()) {
-        return true;
-    }
-    QEventLoop events;
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, &events, [&] {
-        if (done()) {
-            events.quit();
-        }
-    });
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, &events, &QEventLoop::quit);
-    poll.start();
-    safety.start(timeoutMs);
-    events.exec();
-    return done();
+    return test::runUntil(done, timeoutMs);
 }
 
 // Keeps the PropertiesChanged signals the client connection sees.

@@ -2,13 +2,10 @@
 
 #include "SystemPython.h"
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
-#include <QElapsedTimer>
 #include <QStandardPaths>
-#include <QThread>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -31,16 +28,6 @@ const std::optional<std::string>& dbusmockPython() {
 }
 
 } // namespace
-
-bool runUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return done();
-}
 
 std::optional<std::string> LogindMock::missingTools() {
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) {

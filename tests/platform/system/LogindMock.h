@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../support/ChildProcess.h"
+#include "../../support/RunUntil.h"
 #include "../stem/PrivateSessionBus.h"
 
 #include <QDBusConnection>
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace hovrin::test {
-
-// Runs the Qt event loop until `done` holds, for at most `timeoutMs`; whether it held. The
-// bound only keeps a broken bus from hanging the suite.
-bool runUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
 // A private bus standing in for the system bus, with python-dbusmock's logind template on it
 // when started. Everything is stopped when this goes.

@@ -1,5 +1,6 @@
 #include "app/Platform/linux/XdgAutostartLoginItem.h"
 
+#include "../../support/RunUnprivileged.h"
 #include "SystemPython.h"
 #include "app/Platform/linux/DesktopEntry.h"
 
@@ -219,13 +220,11 @@ TEST_F(AutostartTest, AFileInTheWayGivesAMessageNamingThePath) {
 }
 
 TEST_F(AutostartTest, AReadOnlyDirectoryGivesAMessage) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only directories (the test above covers the "
-                        "failure for root)";
-    }
     fs::create_directories(autostart());
     fs::permissions(autostart(), fs::perms::owner_read | fs::perms::owner_exec);
-    const auto readOnly = item().registerItem();
+    std::string dropError;
+    const auto readOnly = test::runUnprivileged([&] { return item().registerItem(); }, dropError);
+    ASSERT_EQ(dropError, "");
     ASSERT_TRUE(readOnly);
     EXPECT_NE(readOnly->find("Permission denied"), std::string::npos) << *readOnly;
     EXPECT_FALSE(fs::exists(entry()));

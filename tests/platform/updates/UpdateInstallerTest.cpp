@@ -7,6 +7,7 @@
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Services/BundleSignature.h"
 #include "core/UpdatePolicy.h"
+#include "support/RunUnprivileged.h"
 #include "support/RunUntil.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
@@ -338,13 +339,27 @@ TEST_F(UpdateInstallerTest, CannotReplaceAFolderItCannotWrite) {
         EXPECT_FALSE(missing.canReplaceSelf());
     }
     EXPECT_TRUE(makeInstaller().canReplaceSelf());
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes to read-only folders; run as a user to test them";
-    }
     fs::permissions(apps, fs::perms::owner_write, fs::perm_options::remove);
-    EXPECT_FALSE(makeInstaller().canReplaceSelf());
-    const auto result = install(packaged("v1.4.0", identifier, "1.4.0"));
-    EXPECT_EQ(message(result), Messages::notInstallable);
+    // The checks run where root's overrides are gone; the outcome arrives on this loop.
+    auto installer = makeInstaller();
+    const auto update =
+        UpdatePolicy::update("1.3.0", packaged("v1.4.0", identifier, "1.4.0"), std::nullopt, true);
+    ASSERT_TRUE(update.has_value());
+    std::optional<UpdateInstallation::Result> result;
+    std::string dropError;
+    const bool replaceable = runUnprivileged(
+        [&] {
+            const bool can = installer.canReplaceSelf();
+            installer.install(
+                *update, [](const std::string&) {},
+                [&](UpdateInstallation::Result r) { result = std::move(r); });
+            return can;
+        },
+        dropError);
+    ASSERT_EQ(dropError, "");
+    EXPECT_FALSE(replaceable);
+    EXPECT_TRUE(runUntil([&] { return result.has_value(); }, 60000));
+    EXPECT_EQ(message(result.value_or(std::string("no result"))), Messages::notInstallable);
     fs::permissions(apps, fs::perms::owner_write, fs::perm_options::add);
 }
 

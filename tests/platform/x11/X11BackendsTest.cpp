@@ -9,6 +9,7 @@
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Services/EventSynthesizer.h"
 #include "app/Services/ScreenGeometry.h"
+#include "support/PollUntil.h"
 #include "support/ToolCheck.h"
 
 #include <algorithm>
@@ -49,14 +50,12 @@ const Rect rightMonitor{800, 0, 800, 900};
 
 // Polls `done` (running the loop's posted work each time) for at most two seconds.
 bool waitFor(ManualMainLoop& loop, const std::function<bool()>& done) {
-    for (int i = 0; i < 400; ++i) {
-        loop.runPending();
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return test::pollUntil(
+        [&] {
+            loop.runPending();
+            return done();
+        },
+        std::chrono::seconds(2), std::chrono::milliseconds(5));
 }
 
 // A window of the test's own that records what input reaches it.
@@ -126,11 +125,9 @@ private:
 class X11BackendsTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xrandr"}) {
-            if (!test::onPath(tool)) {
-                HOVRIN_SKIP_OUTSIDE_CI(std::string(tool) +
-                                       " is not installed (packages xvfb, x11-xserver-utils)");
-            }
+        if (const auto missing = test::firstMissing({"Xvfb", "xrandr"})) {
+            HOVRIN_SKIP_OUTSIDE_CI(*missing +
+                                   " is not installed (packages xvfb, x11-xserver-utils)");
         }
         std::string error;
         m_server = test::XvfbServer::start(error);
