@@ -151,8 +151,16 @@ int trackUdpHead(const hovrin::test::XvfbServer& server, const hovrin::test::Pri
 
 int main(int argc, char** argv) {
     Phases phases;
-    if (argc > 1 && std::strcmp(argv[1], "--quick") == 0) {
-        phases = {500ms, 2s, 6s};
+    bool udpOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            phases = {500ms, 2s, 6s};
+        } else if (std::strcmp(argv[i], "--udp") == 0) {
+            udpOnly = true;
+        } else {
+            std::cerr << "usage: " << argv[0] << " [--quick] [--udp]\n";
+            return 2;
+        }
     }
 
     std::string error;
@@ -165,6 +173,9 @@ int main(int argc, char** argv) {
     if (!bus) {
         std::cerr << "footprint: " << error << '\n';
         return 1;
+    }
+    if (udpOnly) {
+        return trackUdpHead(*server, *bus, phases);
     }
     Display* display = XOpenDisplay(server->displayName().c_str());
     if (!display) {

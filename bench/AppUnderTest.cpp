@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -114,8 +115,11 @@ AppUnderTest::AppUnderTest(const test::XvfbServer& server, const test::PrivateSe
                                extra.environment.end());
     options.output = test::ChildProcess::Stream::file((m_scratch.path() / "hovrin.log").string());
     options.error = test::ChildProcess::Stream::output();
+    // Another build of the application may be measured against this one in the same session.
+    const char* other = std::getenv("HOVRIN_BENCH_APP");
+    const std::string program = other && *other ? other : HOVRIN_APP_PATH;
     m_launched = Clock::now();
-    m_app = test::ChildProcess::spawn({HOVRIN_APP_PATH}, options, m_error);
+    m_app = test::ChildProcess::spawn({program}, options, m_error);
 }
 
 bool AppUnderTest::waitForTracking(bool on) const {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace hovrin {
 
@@ -32,6 +33,14 @@ public:
     virtual double now() const = 0;
     // Runs the task on the main thread after the work already posted. Safe from any thread.
     virtual void post(Task task) = 0;
+    // Runs the task on the main thread within `within` seconds, after the work handed over this
+    // way before it. A loop with a precise timer's tick due by then may hold the task for that
+    // tick, to run just before the timer's own task, and so save the main thread a wake-up.
+    // Safe from any thread.
+    virtual void postWithin(double within, Task task) {
+        (void)within;
+        post(std::move(task));
+    }
     // Runs the task once on the main thread, `delay` seconds from now. Main thread only.
     virtual void after(double delay, Task task) = 0;
     // Runs the task every `interval` seconds until the handle is stopped or destroyed.

@@ -21,6 +21,7 @@ public:
     // CLOCK_MONOTONIC, the same uptime clock the system and Qt's timers use.
     double now() const override;
     void post(Task task) override;
+    void postWithin(double within, Task task) override;
     void after(double delay, Task task) override;
     std::unique_ptr<RepeatingTimer>
     every(double interval, Task task, TimerPrecision precision = TimerPrecision::coarse) override;
@@ -28,9 +29,12 @@ public:
     // The clock itself, for code that has no loop at hand.
     static double uptime();
 
+    class TickCarrier;
+
 private:
     // Lives on the main thread: queued calls run there, and deleting it cancels them.
     std::unique_ptr<QObject> m_context;
+    std::shared_ptr<TickCarrier> m_carrier;
 };
 
 } // namespace hovrin

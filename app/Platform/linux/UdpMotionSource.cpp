@@ -34,6 +34,10 @@ constexpr double silenceSlack = 1e-6;
 // A flood usually leaves the main thread keeping up now and then; it counts as over, for the
 // log, once nothing was skipped for this long.
 constexpr double caughtUpAfter = 1.0;
+// While the pointer moves, a sample acts on its next frame and no sooner, so it may wait up to
+// a frame for the frame's own wake-up instead of waking the main thread for itself; with the
+// frames asleep it is delivered at once.
+constexpr double deliveryWait = 0.010;
 
 double readLittleEndianDouble(const unsigned char* bytes) {
     std::uint64_t bits = 0;
@@ -382,7 +386,7 @@ void UdpMotionSource::queueSample(const std::shared_ptr<Shared>& shared, std::ui
         shared->deliveryPosted = true;
     }
     if (post) {
-        shared->loop.post([weak = std::weak_ptr<Shared>(shared)] {
+        shared->loop.postWithin(deliveryWait, [weak = std::weak_ptr<Shared>(shared)] {
             if (const auto locked = weak.lock()) {
                 deliverPending(*locked);
             }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <xcb/xcbext.h>
 #include <xcb/xproto.h>
 #include <xcb/xtest.h>
 
@@ -214,9 +215,14 @@ std::optional<Vec2> X11InputEvents::recentPointerLocation() {
         m_pointerQuery->sent = true;
         return m_recentPointer;
     } else {
-        // Sent at least a frame ago, so its answer is normally waiting in the socket.
-        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
-            c, xcb_query_pointer_cookie_t{m_pointerQuery->sequence}, nullptr);
+        // Sent at least a frame ago, so its answer is normally waiting in the socket: read it
+        // without first polling for it, and wait only if it is not there yet.
+        void* answer = nullptr;
+        if (xcb_poll_for_reply(c, m_pointerQuery->sequence, &answer, nullptr) == 0) {
+            answer = xcb_query_pointer_reply(
+                c, xcb_query_pointer_cookie_t{m_pointerQuery->sequence}, nullptr);
+        }
+        auto* reply = static_cast<xcb_query_pointer_reply_t*>(answer);
         m_recentPointer.reset();
         if (reply && reply->same_screen) {
             m_recentPointer =

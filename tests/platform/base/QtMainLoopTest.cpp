@@ -155,12 +155,163 @@ TEST(QtMainLoop, PreciseTimerKeepsTheExactRateOnAverage) {
                                    << " ms: the timer runs slower than 120 Hz";
 }
 
+TEST(QtMainLoop, PostWithinWaitsForTheNextPreciseTickAndRunsJustBeforeIt) {
+    // Handed over from another thread while a precise timer runs: the work waits for the tick
+    // due within the time allowed and runs right before that tick's own task, never earlier.
+    QtMainLoop loop;
+    const double interval = 1.0 / 120.0;
+    const double start = loop.now();
+    std::vector<std::string> order;
+    std::vector<double> tickTimes;
+    double heldRanAt = 0;
+    std::atomic<bool> handOver{false};
+    auto timer = loop.every(
+        interval,
+        [&] {
+            tickTimes.push_back(loop.now());
+            order.push_back("tick");
+            if (tickTimes.size() == 3) {
+                handOver = true;
+            }
+        },
+        TimerPrecision::precise);
+    std::thread poster([&] {
+        while (!handOver) {
+            std::this_thread::yield();
+        }
+        loop.postWithin(0.05, [&] {
+            heldRanAt = loop.now();
+            order.push_back("held");
+        });
+    });
+    ASSERT_TRUE(runUntil([&] { return heldRanAt > 0 && tickTimes.size() >= 6; }));
+    poster.join();
+    timer.reset();
+    const auto held = std::find(order.begin(), order.end(), "held");
+    ASSERT_NE(held, order.end());
+    ASSERT_NE(held + 1, order.end());
+    EXPECT_EQ(*(held + 1), "tick") << "held work runs right before a tick";
+    const auto ticksBefore = static_cast<double>(held - order.begin());
+    // That tick was scheduled for `ticksBefore + 1` intervals after the start; a timer may be
+    // late but never early, and the held work never runs before its tick.
+    EXPECT_GE(heldRanAt - start, (ticksBefore + 1) * interval - 0.001);
+}
+
+TEST(QtMainLoop, PostWithinRunsWhenNoTickComes) {
+    // With no precise timer, with a tick later than allowed, and with the only timer halted
+    // (suspended, stopped or destroyed by its own task) after the work was held for it, the work
+    // still runs, in the order it was handed over.
+    enum class Case { noTimer, tickTooLate, suspended, stopped, destroyed };
+    for (const Case c :
+         {Case::noTimer, Case::tickTooLate, Case::suspended, Case::stopped, Case::destroyed}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        QtMainLoop loop;
+        std::vector<int> ran;
+        std::unique_ptr<RepeatingTimer> timer;
+        const auto handOver = [&] {
+            for (int i = 0; i < 3; ++i) {
+                loop.postWithin(0.05, [&ran, i] { ran.push_back(i); });
+            }
+        };
+        if (c == Case::noTimer) {
+            handOver();
+        } else if (c == Case::tickTooLate) {
+            timer = loop.every(
+                3600, [] {}, TimerPrecision::precise);
+            handOver();
+        } else {
+            timer = loop.every(
+                0.005,
+                [&] {
+                    if (!ran.empty() || timer == nullptr) {
+                        return;
+                    }
+                    handOver();
+                    if (c == Case::suspended) {
+                        EXPECT_TRUE(timer->suspend());
+                    } else if (c == Case::stopped) {
+                        timer->stop();
+                    } else {
+                        timer.reset();
+                    }
+                },
+                TimerPrecision::precise);
+        }
+        ASSERT_TRUE(runUntil([&] { return ran.size() == 3; }, 3000));
+        EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    }
+}
+
+TEST(QtMainLoop, HeldWorkThatHaltsTheTimerTakesTheTicksPlace) {
+    // Held work that suspends or stops the timer, or suspends and resumes it (a fresh phase),
+    // leaves that tick without its task, as if the work had run before the tick fell due.
+    enum class Case { suspend, stop, restart };
+    for (const Case c : {Case::suspend, Case::stop, Case::restart}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        QtMainLoop loop;
+        int ticks = 0;
+        bool heldRan = false;
+        int ticksWhenHeldRan = -1;
+        double heldAt = 0;
+        double firstTickAfterHeld = 0;
+        std::unique_ptr<RepeatingTimer> timer;
+        timer = loop.every(
+            1.0 / 120.0,
+            [&] {
+                if (heldRan && firstTickAfterHeld == 0) {
+                    firstTickAfterHeld = loop.now();
+                }
+                if (++ticks != 2) {
+                    return;
+                }
+                loop.postWithin(0.05, [&] {
+                    heldRan = true;
+                    heldAt = loop.now();
+                    ticksWhenHeldRan = ticks;
+                    if (c == Case::stop) {
+                        timer->stop();
+                    } else {
+                        timer->suspend();
+                    }
+                    if (c == Case::restart) {
+                        timer->resume();
+                    }
+                });
+            },
+            TimerPrecision::precise);
+        ASSERT_TRUE(runUntil([&] { return heldRan; }));
+        EXPECT_EQ(ticksWhenHeldRan, 2);
+        if (c == Case::restart) {
+            // The restarted timer goes on ticking, its first tick a whole interval later.
+            ASSERT_TRUE(runUntil([&] { return ticks >= 4; }));
+            EXPECT_GE(firstTickAfterHeld - heldAt, 1.0 / 120.0 - 0.001);
+        } else {
+            bool later = false;
+            loop.after(0.1, [&] { later = true; });
+            ASSERT_TRUE(runUntil([&] { return later; }));
+            EXPECT_EQ(ticks, 2) << "the tick that carried the work ran its task anyway";
+        }
+    }
+}
+
 TEST(QtMainLoop, WorkPendingWhenTheLoopIsDestroyedIsDropped) {
     bool ran = false;
     {
         QtMainLoop loop;
         loop.post([&] { ran = true; });
         loop.after(0.0, [&] { ran = true; });
+        loop.postWithin(0.0, [&] { ran = true; });
+    }
+    {
+        // Held for a tick that never comes: the timer outlives the loop.
+        std::unique_ptr<RepeatingTimer> timer;
+        {
+            QtMainLoop loop;
+            timer = loop.every(
+                3600, [] {}, TimerPrecision::precise);
+            loop.postWithin(7200, [&] { ran = true; });
+        }
+        timer.reset();
     }
     bool marker = false;
     QTimer::singleShot(20, [&] { marker = true; });
