@@ -141,6 +141,21 @@ bool ScreenReader::Element::setValue(double newValue) const {
     return done;
 }
 
+std::optional<ScreenReader::Extents> ScreenReader::Element::extents() const {
+    AtspiComponent* component = atspi_accessible_get_component_iface(m_accessible);
+    if (!component) {
+        return std::nullopt;
+    }
+    AtspiRect* box = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+    g_object_unref(component);
+    if (!box) {
+        return std::nullopt;
+    }
+    const Extents result{box->x, box->y, box->width, box->height};
+    g_free(box);
+    return result;
+}
+
 std::vector<ScreenReader::Element> ScreenReader::Element::children() const {
     std::vector<Element> out;
     const gint count = atspi_accessible_get_child_count(m_accessible, nullptr);

@@ -16,6 +16,14 @@ namespace hovrin::test {
 // libatspi's connection belongs to the process, so one process reads one desktop.
 class ScreenReader {
 public:
+    // An element's box on the screen, in pixels.
+    struct Extents {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+
     // One element of the tree; keeps its libatspi object alive.
     class Element {
     public:
@@ -35,6 +43,8 @@ public:
         bool showing() const;
         std::optional<double> value() const;
         bool setValue(double value) const;
+        // Where it lies on the screen, for a pointer aimed at it; none without a component.
+        std::optional<Extents> extents() const;
         std::vector<Element> children() const;
 
     private:

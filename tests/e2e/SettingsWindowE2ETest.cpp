@@ -4,6 +4,7 @@
 // move from pointer clicks and from AT-SPI actions, and each change lands in the preferences
 // file at once.
 #include "PrivateSessionBus.h"
+#include "ScreenReader.h"
 #include "XvfbServer.h"
 #include "support/ChildProcess.h"
 #include "support/OrphanReaper.h"
@@ -11,11 +12,9 @@
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
-#include <atspi/atspi.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -42,71 +41,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An accessible object held for the test; libatspi counts references.
-using Element = std::shared_ptr<AtspiAccessible>;
+using Element = ScreenReader::Element;
 
-Element hold(AtspiAccessible* accessible) {
-    return Element(accessible, [](AtspiAccessible* a) {
-        if (a) {
-            g_object_unref(a);
-        }
-    });
-}
-
-std::string nameOf(AtspiAccessible* accessible) {
-    gchar* name = atspi_accessible_get_name(accessible, nullptr);
-    std::string text = name ? name : "";
-    g_free(name);
-    return text;
-}
-
-// The first element below `root` (depth first) with this role and name.
-Element findBelow(AtspiAccessible* root, AtspiRole role, const std::string& name, int depth = 0) {
-    if (!root || depth > 40) {
-        return nullptr;
-    }
-    const gint count = atspi_accessible_get_child_count(root, nullptr);
-    for (gint i = 0; i < count; ++i) {
-        Element child = hold(atspi_accessible_get_child_at_index(root, i, nullptr));
-        if (!child) {
-            continue;
-        }
-        if (atspi_accessible_get_role(child.get(), nullptr) == role &&
-            nameOf(child.get()) == name) {
-            return child;
-        }
-        if (Element found = findBelow(child.get(), role, name, depth + 1)) {
-            return found;
+// The role names of controls: what a user can operate, so what must carry a name.
+bool isControl(const std::string& role) {
+    for (const char* control :
+         {"push button", "check box", "slider", "combo box", "menu item", "toggle button"}) {
+        if (role == control) {
+            return true;
         }
     }
-    return nullptr;
-}
-
-// The controls below `root` (buttons, switches, sliders), counted, and those that carry no
-// accessible name.
-void unnamedControls(AtspiAccessible* root, std::vector<std::string>& found, int& seen,
-                     int depth = 0) {
-    if (!root || depth > 40) {
-        return;
-    }
-    const gint count = atspi_accessible_get_child_count(root, nullptr);
-    for (gint i = 0; i < count; ++i) {
-        Element child = hold(atspi_accessible_get_child_at_index(root, i, nullptr));
-        if (!child) {
-            continue;
-        }
-        const AtspiRole role = atspi_accessible_get_role(child.get(), nullptr);
-        const bool control = role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_CHECK_BOX ||
-                             role == ATSPI_ROLE_SLIDER || role == ATSPI_ROLE_COMBO_BOX ||
-                             role == ATSPI_ROLE_MENU_ITEM || role == ATSPI_ROLE_TOGGLE_BUTTON;
-        seen += control ? 1 : 0;
-        if (control && nameOf(child.get()).empty()) {
-            gchar* roleName = atspi_accessible_get_role_name(child.get(), nullptr);
-            found.emplace_back(roleName ? roleName : "?");
-            g_free(roleName);
-        }
-        unnamedControls(child.get(), found, seen, depth + 1);
-    }
+    return false;
 }
 
 const std::string settingsText = R"({"version": 3, "hasCompletedOnboarding": true})";
@@ -157,7 +102,10 @@ protected:
         options.error = ChildProcess::Stream::output();
         m_app = ChildProcess::spawn({HOVRIN_APP_PATH}, options, error);
         ASSERT_TRUE(m_app) << error;
-        ASSERT_EQ(atspi_init(), 0);
+        ASSERT_TRUE(ScreenReader::connect());
+        m_application = ScreenReader::application(m_app->pid(), 20s);
+        ASSERT_TRUE(m_application) << "hovrin never appeared on the accessibility bus\n" << log();
+        ASSERT_EQ(m_application->name(), "hovrin");
     }
 
     void TearDown() override {
@@ -207,71 +155,24 @@ protected:
         return storedValue<bool>(group, field);
     }
 
-    // The running application on the accessibility bus, read afresh.
-    Element application() {
-        Element desktop = hold(atspi_get_desktop(0));
-        const gint count = atspi_accessible_get_child_count(desktop.get(), nullptr);
-        for (gint i = 0; i < count; ++i) {
-            Element app = hold(atspi_accessible_get_child_at_index(desktop.get(), i, nullptr));
-            if (app && nameOf(app.get()) == "hovrin") {
-                atspi_accessible_clear_cache(app.get());
-                return app;
-            }
-        }
-        return nullptr;
-    }
     // Waits (at most 20 s) for an element of the application with this role and name.
-    Element element(AtspiRole role, const std::string& name) {
-        Element found;
-        pollUntil(
+    std::optional<Element> element(const std::string& role, const std::string& name) const {
+        std::optional<Element> found;
+        ScreenReader::waitFor(
             [&] {
-                Element app = application();
-                found = app ? findBelow(app.get(), role, name) : nullptr;
-                return found != nullptr;
+                found = ScreenReader::find(*m_application, name, role);
+                return found.has_value();
             },
             20s);
         return found;
     }
 
-    // Runs the element's action of this name (Press, Toggle, ...); false when it has none.
-    static bool act(const Element& e, const std::string& action) {
-        AtspiAction* actions = atspi_accessible_get_action_iface(e.get());
-        if (!actions) {
-            return false;
-        }
-        bool done = false;
-        const gint count = atspi_action_get_n_actions(actions, nullptr);
-        for (gint i = 0; i < count && !done; ++i) {
-            gchar* name = atspi_action_get_action_name(actions, i, nullptr);
-            if (name && action == name) {
-                done = atspi_action_do_action(actions, i, nullptr);
-            }
-            g_free(name);
-        }
-        g_object_unref(actions);
-        return done;
-    }
-
-    static bool setValue(const Element& e, double value) {
-        AtspiValue* iface = atspi_accessible_get_value_iface(e.get());
-        if (!iface) {
-            return false;
-        }
-        const bool done = atspi_value_set_current_value(iface, value, nullptr);
-        g_object_unref(iface);
-        return done;
-    }
-
     // A pointer click at a fraction of the element's on-screen box.
     void clickAt(const Element& e, double fx = 0.5, double fy = 0.5) {
-        AtspiComponent* component = atspi_accessible_get_component_iface(e.get());
-        ASSERT_NE(component, nullptr);
-        AtspiRect* box = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
-        g_object_unref(component);
-        ASSERT_NE(box, nullptr);
+        const auto box = e.extents();
+        ASSERT_TRUE(box);
         const int x = box->x + static_cast<int>(box->width * fx);
         const int y = box->y + static_cast<int>(box->height * fy);
-        g_free(box);
         XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
         XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
@@ -287,56 +188,58 @@ protected:
     std::filesystem::path m_config;
     Display* m_display = nullptr;
     std::unique_ptr<ChildProcess> m_app;
+    std::optional<Element> m_application;
 };
 
 // One test on purpose: libatspi's connection belongs to the process, so a second desktop in
 // the same process would find it still pointing at the first one's bus.
 TEST_F(SettingsWindowE2E, OpenFromTheMenuSwitchPanesAndMoveControls) {
     // No tray on this desktop: the menu shows as a small window.
-    Element settingsButton = element(ATSPI_ROLE_PUSH_BUTTON, "Settings…");
+    const auto settingsButton = element("push button", "Settings…");
     ASSERT_TRUE(settingsButton) << log();
-    clickAt(settingsButton);
-    Element window = element(ATSPI_ROLE_FRAME, "Tavilo · Hovrin");
+    clickAt(*settingsButton);
+    const auto window = element("frame", "Tavilo · Hovrin");
     ASSERT_TRUE(window) << "Settings… opened no settings window\n" << log();
     // Onboarding is complete: the window opens on Pointer.
-    ASSERT_TRUE(element(ATSPI_ROLE_SLIDER, "Speed")) << log();
+    ASSERT_TRUE(element("slider", "Speed")) << log();
 
     // With the pointer: another pane, then a slider.
-    Element gestures = element(ATSPI_ROLE_PUSH_BUTTON, "Clicks & Gestures");
+    const auto gestures = element("push button", "Clicks & Gestures");
     ASSERT_TRUE(gestures);
-    clickAt(gestures);
-    Element tilt = element(ATSPI_ROLE_SLIDER, "Tilt angle");
+    clickAt(*gestures);
+    const auto tilt = element("slider", "Tilt angle");
     ASSERT_TRUE(tilt) << "the Clicks & Gestures pane did not show";
     ASSERT_EQ(storedNumber("gestures", "tiltAngle").value_or(22), 22);
-    clickAt(tilt, 0.85);
+    clickAt(*tilt, 0.85);
     ASSERT_TRUE(
         pollUntil([&] { return storedNumber("gestures", "tiltAngle").value_or(22) > 30; }, 5s))
         << "the preferences file did not change after the slider moved\n"
         << log();
 
     // With assistive technology: Press on a pane, a value for a slider, Toggle on a switch.
-    Element pointer = element(ATSPI_ROLE_PUSH_BUTTON, "Pointer");
+    const auto pointer = element("push button", "Pointer");
     ASSERT_TRUE(pointer);
-    ASSERT_TRUE(act(pointer, "Press"));
-    Element speed = element(ATSPI_ROLE_SLIDER, "Speed");
+    ASSERT_TRUE(pointer->act("Press"));
+    const auto speed = element("slider", "Speed");
     ASSERT_TRUE(speed) << "Press on the Pointer pane showed no Speed slider";
-    ASSERT_TRUE(setValue(speed, 2.5));
+    ASSERT_TRUE(speed->setValue(2.5));
     EXPECT_TRUE(pollUntil([&] { return storedNumber("pointer", "sensitivity") == 2.5; }, 5s))
         << log();
-    Element invert = element(ATSPI_ROLE_CHECK_BOX, "Invert scroll direction");
+    const auto invert = element("check box", "Invert scroll direction");
     ASSERT_TRUE(invert);
-    ASSERT_TRUE(act(invert, "Toggle") || act(invert, "Press"));
+    ASSERT_TRUE(invert->act("Toggle") || invert->act("Press"));
     EXPECT_TRUE(pollUntil([&] { return storedFlag("pointer", "invertScroll") == true; }, 5s))
         << log();
 
     // A picker from its AT-SPI actions: open it, press an entry.
-    ASSERT_TRUE(act(element(ATSPI_ROLE_PUSH_BUTTON, "Clicks & Gestures"), "Press"));
-    Element nod = element(ATSPI_ROLE_PUSH_BUTTON, "Nod");
+    const auto gesturesPane = element("push button", "Clicks & Gestures");
+    ASSERT_TRUE(gesturesPane && gesturesPane->act("Press"));
+    const auto nod = element("push button", "Nod");
     ASSERT_TRUE(nod);
-    ASSERT_TRUE(act(nod, "Press"));
-    Element doubleClick = element(ATSPI_ROLE_MENU_ITEM, "Double click");
+    ASSERT_TRUE(nod->act("Press"));
+    const auto doubleClick = element("menu item", "Double click");
     ASSERT_TRUE(doubleClick) << "the picker's entries are not reachable";
-    ASSERT_TRUE(act(doubleClick, "Press"));
+    ASSERT_TRUE(doubleClick->act("Press"));
     EXPECT_TRUE(pollUntil(
         [&] {
             const auto document = stored();
@@ -349,14 +252,22 @@ TEST_F(SettingsWindowE2E, OpenFromTheMenuSwitchPanesAndMoveControls) {
     // Every control of every pane has a name a screen reader can say.
     for (const char* pane :
          {"Setup", "AirPods", "Pointer", "Clicks & Gestures", "Shortcuts & General"}) {
-        ASSERT_TRUE(act(element(ATSPI_ROLE_PUSH_BUTTON, pane), "Press")) << pane;
+        const auto paneButton = element("push button", pane);
+        ASSERT_TRUE(paneButton && paneButton->act("Press")) << pane;
         std::this_thread::sleep_for(300ms);
-        Element frame = element(ATSPI_ROLE_FRAME, "Tavilo · Hovrin");
+        const auto frame = element("frame", "Tavilo · Hovrin");
         ASSERT_TRUE(frame);
-        atspi_accessible_clear_cache(frame.get());
         std::vector<std::string> unnamed;
         int seen = 0;
-        unnamedControls(frame.get(), unnamed, seen);
+        for (const auto& e : ScreenReader::all(*frame)) {
+            const std::string role = e.role();
+            if (isControl(role)) {
+                ++seen;
+                if (e.name().empty()) {
+                    unnamed.push_back(role);
+                }
+            }
+        }
         // The five pane buttons and the pane's own controls.
         EXPECT_GT(seen, 6) << pane;
         EXPECT_TRUE(unnamed.empty()) << pane << ": " << unnamed.size() << " unnamed, first a "
@@ -364,10 +275,11 @@ TEST_F(SettingsWindowE2E, OpenFromTheMenuSwitchPanesAndMoveControls) {
     }
 
     // Reset, pressed as a switch user would.
-    ASSERT_TRUE(act(element(ATSPI_ROLE_PUSH_BUTTON, "Shortcuts & General"), "Press"));
-    Element reset = element(ATSPI_ROLE_PUSH_BUTTON, "Reset all settings");
+    const auto general = element("push button", "Shortcuts & General");
+    ASSERT_TRUE(general && general->act("Press"));
+    const auto reset = element("push button", "Reset all settings");
     ASSERT_TRUE(reset);
-    ASSERT_TRUE(act(reset, "Press"));
+    ASSERT_TRUE(reset->act("Press"));
     EXPECT_TRUE(pollUntil([&] { return storedNumber("pointer", "sensitivity") == 1.0; }, 5s))
         << log();
     EXPECT_EQ(storedFlag("pointer", "invertScroll"), false);
