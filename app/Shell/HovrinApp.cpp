@@ -113,8 +113,7 @@ HovrinApp::HovrinApp(AppController& controller, AppDelegate::Seams seams, QObjec
             m_sound->play(completionSoundId);
         }
     };
-    m_tour =
-        std::make_unique<TourModel>(m_controller, *m_pairingModel, std::move(tourActions));
+    m_tour = std::make_unique<TourModel>(m_controller, *m_pairingModel, std::move(tourActions));
 }
 
 void HovrinApp::setSystemSound(std::unique_ptr<SystemSound> sound) {

@@ -168,8 +168,7 @@ QString TourModel::stageState() const {
     if (m_controller.motionStreaming()) {
         return QStringLiteral("live");
     }
-    if (searching() ||
-        displayedStep() == TourStep::connect) {
+    if (searching() || displayedStep() == TourStep::connect) {
         return QStringLiteral("searching");
     }
     return QStringLiteral("idle");

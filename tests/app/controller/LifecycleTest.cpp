@@ -510,7 +510,8 @@ TEST(UsageEventQueue, AnEventRecordedWhileOneIsSentWaitsItsTurn) {
     EXPECT_EQ(events.pending(), 3u);
     finish();
     finish();
-    EXPECT_EQ(sent, (std::vector<std::string>{"app_launched", "pointing_toggled", "tour_completed"}));
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{"app_launched", "pointing_toggled", "tour_completed"}));
     finish();
     EXPECT_EQ(events.pending(), 0u);
 
