@@ -1,7 +1,7 @@
 #include "app/Views/ValueFormat.h"
 
-#include <array>
-#include <charconv>
+#include "core/NumberFormat.h"
+
 #include <cmath>
 
 namespace hovrin {
@@ -10,11 +10,7 @@ std::string ValueFormat::fixed(double value, int decimals, bool sign) {
     if (!std::isfinite(value)) {
         return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : (sign ? "+inf" : "inf"));
     }
-    // 309 integer digits, a point, 9 decimals and a sign fit.
-    std::array<char, 330> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, decimals);
-    std::string text(buffer.data(), result.ptr);
+    std::string text = NumberFormat::fixed(value, decimals);
     if (sign && text.front() != '-') {
         text.insert(text.begin(), '+');
     }
