@@ -33,6 +33,8 @@ public:
         }
         return std::make_unique<Handle>();
     }
+    // No descriptor is read on the paths measured.
+    std::unique_ptr<InputWatch> watchInput(int, double, Task) override { return nullptr; }
 
     void setNow(double now) { m_now = now; }
     void frame() { m_frame(); }

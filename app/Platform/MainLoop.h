@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 
 namespace hovrin {
 
@@ -19,6 +18,15 @@ public:
     virtual void resume() {}
 };
 
+// Watches a file descriptor for input; destroying the handle stops watching.
+class InputWatch {
+public:
+    virtual ~InputWatch() = default;
+    // No task runs while paused, however much input waits.
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+};
+
 enum class TimerPrecision { coarse, precise };
 
 // The main thread's run loop and the one clock the application reads. Everything that touches
@@ -33,20 +41,19 @@ public:
     virtual double now() const = 0;
     // Runs the task on the main thread after the work already posted. Safe from any thread.
     virtual void post(Task task) = 0;
-    // Runs the task on the main thread within `within` seconds, after the work handed over this
-    // way before it. A loop with a precise timer's tick due by then may hold the task for that
-    // tick, to run just before the timer's own task, and so save the main thread a wake-up.
-    // Safe from any thread.
-    virtual void postWithin(double within, Task task) {
-        (void)within;
-        post(std::move(task));
-    }
     // Runs the task once on the main thread, `delay` seconds from now. Main thread only.
     virtual void after(double delay, Task task) = 0;
     // Runs the task every `interval` seconds until the handle is stopped or destroyed.
     // Main thread only. `precise` is for the frame timer, where drift shows as judder.
     virtual std::unique_ptr<RepeatingTimer>
     every(double interval, Task task, TimerPrecision precision = TimerPrecision::coarse) = 0;
+    // Runs the task on the main thread whenever `fd` has input, within `within` seconds of its
+    // arrival. While a precise timer ticks at least that often, the loop may look at the
+    // descriptor just before each tick instead of waking for it: the pointer's frames then carry
+    // the input that feeds them. The task reads what waits (or pauses the watch), or it runs
+    // again at once. Null when this loop cannot watch descriptors. Main thread only; the
+    // descriptor stays open while the handle lives.
+    virtual std::unique_ptr<InputWatch> watchInput(int fd, double within, Task task) = 0;
 };
 
 } // namespace hovrin

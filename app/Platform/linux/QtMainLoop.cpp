@@ -2,13 +2,15 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <mutex>
+#include <limits>
+#include <poll.h>
 #include <utility>
 #include <vector>
 
@@ -28,105 +30,127 @@ Milliseconds toMilliseconds(double seconds) {
 
 } // namespace
 
-// Work handed over with postWithin(), held for the next tick of a precise timer when one is due
-// in time. Shared with the timers, which may outlive the loop.
-class QtMainLoop::TickCarrier : public std::enable_shared_from_this<TickCarrier> {
+// Input watches and the precise timers they may ride. While a precise timer ticks at least as
+// often as a watch must answer, the watch's notifier is off and its descriptor is looked at just
+// before each tick instead, so that input feeding the frames costs no wake-up of its own. Main
+// thread only; shared with the timers and watches, which may outlive the loop.
+class QtMainLoop::TickRiders {
 public:
-    explicit TickCarrier(QObject* context) : m_context(context) {}
+    struct Watch {
+        Watch(int descriptor, double answerWithin, MainLoop::Task work)
+            : fd(descriptor), within(answerWithin), task(std::move(work)),
+              notifier(descriptor, QSocketNotifier::Read) {}
 
-    // The loop is going: held work is dropped and nothing more is posted.
+        int fd;
+        double within;
+        MainLoop::Task task;
+        bool paused = false;
+        QSocketNotifier notifier;
+    };
+
+    // The loop is going: no watch runs its task any more.
     void detach() {
-        std::vector<MainLoop::Task> dropped;
-        std::lock_guard lock(m_mutex);
-        m_context = nullptr;
-        dropped.swap(m_held);
+        m_detached = true;
+        for (const auto& weak : m_watches) {
+            if (const auto watch = weak.lock()) {
+                watch->notifier.setEnabled(false);
+            }
+        }
     }
 
-    void post(double within, MainLoop::Task task) {
-        std::lock_guard lock(m_mutex);
-        if (!m_context) {
+    void add(const std::shared_ptr<Watch>& watch) {
+        std::erase_if(m_watches, [](const auto& weak) { return weak.expired(); });
+        m_watches.push_back(watch);
+        const std::weak_ptr<Watch> weak = watch;
+        QObject::connect(&watch->notifier, &QSocketNotifier::activated, &watch->notifier, [weak] {
+            if (const auto locked = weak.lock()) {
+                const MainLoop::Task task = locked->task;
+                task();
+            }
+        });
+        update(*watch);
+    }
+
+    void setPaused(Watch& watch, bool paused) {
+        watch.paused = paused;
+        update(watch);
+    }
+
+    // A precise timer ticks every `interval` seconds from now on, or has stopped ticking.
+    void ticking(const void* timer, double interval) {
+        const double before = shortestInterval();
+        std::erase_if(m_timers, [timer](const auto& entry) { return entry.first == timer; });
+        m_timers.emplace_back(timer, interval);
+        updateAllIfChanged(before);
+    }
+    void halted(const void* timer) {
+        const double before = shortestInterval();
+        std::erase_if(m_timers, [timer](const auto& entry) { return entry.first == timer; });
+        updateAllIfChanged(before);
+    }
+
+    // At a tick: runs the tasks of the riding watches that have input.
+    void beforeTick() {
+        m_due.clear();
+        m_polled.clear();
+        const double shortest = shortestInterval();
+        for (const auto& weak : m_watches) {
+            const auto watch = weak.lock();
+            if (watch && rides(*watch, shortest)) {
+                m_due.push_back(watch);
+                m_polled.push_back({watch->fd, POLLIN, 0});
+            }
+        }
+        if (m_polled.empty() || ::poll(m_polled.data(), m_polled.size(), 0) <= 0) {
             return;
         }
-        // Work posted earlier that has not run yet would otherwise be overtaken.
-        if (m_postedAhead == 0 && !m_due.empty()) {
-            const auto earliest =
-                std::min_element(m_due.begin(), m_due.end(),
-                                 [](const auto& a, const auto& b) { return a.second < b.second; });
-            if (earliest->second - QtMainLoop::uptime() <= within) {
-                m_held.push_back(std::move(task));
-                return;
+        // Copies: a task may add, pause or remove watches.
+        const std::vector<std::weak_ptr<Watch>> due = m_due;
+        const std::vector<pollfd> polled = m_polled;
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            const auto watch = due[i].lock();
+            if (polled[i].revents != 0 && watch && !watch->paused && !m_detached) {
+                const MainLoop::Task task = watch->task;
+                task();
             }
-        }
-        postNow(std::move(task));
-    }
-
-    // Main thread: a precise timer's next tick.
-    void setDue(const void* timer, double due) {
-        std::lock_guard lock(m_mutex);
-        for (auto& entry : m_due) {
-            if (entry.first == timer) {
-                entry.second = due;
-                return;
-            }
-        }
-        m_due.emplace_back(timer, due);
-    }
-
-    // Main thread: the timer will not tick until set due again. Work that was waiting for it
-    // is posted if no other tick is coming.
-    void clearDue(const void* timer) {
-        std::lock_guard lock(m_mutex);
-        std::erase_if(m_due, [timer](const auto& entry) { return entry.first == timer; });
-        if (m_due.empty() && m_context) {
-            for (MainLoop::Task& task : m_held) {
-                postNow(std::move(task));
-            }
-            m_held.clear();
-        }
-    }
-
-    // Main thread, at a tick: runs the work held for it.
-    void runHeld() {
-        std::vector<MainLoop::Task> batch;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_held.empty()) {
-                return;
-            }
-            batch.swap(m_held);
-        }
-        for (MainLoop::Task& task : batch) {
-            task();
-        }
-        // Keeps the storage for the next ticks.
-        batch.clear();
-        std::lock_guard lock(m_mutex);
-        if (m_held.empty()) {
-            m_held.swap(batch);
         }
     }
 
 private:
-    // Under m_mutex.
-    void postNow(MainLoop::Task task) {
-        ++m_postedAhead;
-        QMetaObject::invokeMethod(
-            m_context,
-            [self = shared_from_this(), task = std::move(task)] {
-                {
-                    std::lock_guard lock(self->m_mutex);
-                    --self->m_postedAhead;
-                }
-                task();
-            },
-            Qt::QueuedConnection);
+    double shortestInterval() const {
+        double shortest = std::numeric_limits<double>::infinity();
+        for (const auto& entry : m_timers) {
+            shortest = std::min(shortest, entry.second);
+        }
+        return shortest;
     }
 
-    std::mutex m_mutex;
-    QObject* m_context;
-    std::vector<std::pair<const void*, double>> m_due;
-    std::vector<MainLoop::Task> m_held;
-    std::size_t m_postedAhead = 0;
+    bool rides(const Watch& watch, double shortest) const {
+        return !m_detached && !watch.paused && shortest <= watch.within;
+    }
+
+    void update(Watch& watch) {
+        watch.notifier.setEnabled(!m_detached && !watch.paused &&
+                                  !rides(watch, shortestInterval()));
+    }
+
+    void updateAllIfChanged(double before) {
+        if (shortestInterval() == before) {
+            return;
+        }
+        for (const auto& weak : m_watches) {
+            if (const auto watch = weak.lock()) {
+                update(*watch);
+            }
+        }
+    }
+
+    bool m_detached = false;
+    std::vector<std::weak_ptr<Watch>> m_watches;
+    std::vector<std::pair<const void*, double>> m_timers;
+    // Kept between ticks, so a tick allocates nothing.
+    std::vector<std::weak_ptr<Watch>> m_due;
+    std::vector<pollfd> m_polled;
 };
 
 namespace {
@@ -150,24 +174,42 @@ private:
     QTimer m_timer;
 };
 
+class QtInputWatch : public InputWatch {
+public:
+    QtInputWatch(std::shared_ptr<QtMainLoop::TickRiders> riders, int fd, double within,
+                 MainLoop::Task task)
+        : m_riders(std::move(riders)),
+          m_watch(std::make_shared<QtMainLoop::TickRiders::Watch>(fd, within, std::move(task))) {
+        m_riders->add(m_watch);
+    }
+
+    void pause() override { m_riders->setPaused(*m_watch, true); }
+    void resume() override { m_riders->setPaused(*m_watch, false); }
+
+private:
+    std::shared_ptr<QtMainLoop::TickRiders> m_riders;
+    std::shared_ptr<QtMainLoop::TickRiders::Watch> m_watch;
+};
+
 // QTimer has only millisecond intervals, and 1/120 s is not one: a fixed 8 ms timer would run
 // at 125 Hz. Each tick instead re-arms a single shot for the next multiple of the exact
 // interval, so the ticks alternate 8 and 9 ms and average the asked-for rate without drift.
-// Each tick first runs the work held for it by postWithin().
+// Each tick first runs the input watches riding it.
 class PreciseTimer : public RepeatingTimer {
 public:
     PreciseTimer(double interval, MainLoop::Task task,
-                 std::shared_ptr<QtMainLoop::TickCarrier> carrier)
+                 std::shared_ptr<QtMainLoop::TickRiders> riders)
         : m_interval(std::max(interval, 0.001)), m_start(QtMainLoop::uptime()),
-          m_task(std::make_shared<MainLoop::Task>(std::move(task))), m_carrier(std::move(carrier)) {
+          m_task(std::make_shared<MainLoop::Task>(std::move(task))), m_riders(std::move(riders)) {
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { tick(); });
         m_active = true;
         arm();
+        m_riders->ticking(this, m_interval);
     }
 
-    ~PreciseTimer() override { m_carrier->clearDue(this); }
+    ~PreciseTimer() override { m_riders->halted(this); }
 
     PreciseTimer(const PreciseTimer&) = delete;
     PreciseTimer& operator=(const PreciseTimer&) = delete;
@@ -190,6 +232,7 @@ public:
         m_start = QtMainLoop::uptime();
         m_ticks = 0;
         arm();
+        m_riders->ticking(this, m_interval);
     }
 
 private:
@@ -203,25 +246,24 @@ private:
         }
         const double due = m_start + static_cast<double>(m_ticks) * m_interval;
         m_timer.start(toMilliseconds(due - current));
-        m_carrier->setDue(this, due);
     }
 
     void halt() {
         ++*m_restarts;
         m_timer.stop();
-        m_carrier->clearDue(this);
+        m_riders->halted(this);
     }
 
     void tick() {
         // Re-armed before the task runs, so a task that stops, suspends or destroys this timer
         // has the last word.
         arm();
-        // Local references: held work or the task may destroy this timer.
+        // Local references: input or the task may destroy this timer.
         const auto task = m_task;
         const std::weak_ptr<std::uint64_t> restarts = m_restarts;
         const std::uint64_t before = *m_restarts;
-        m_carrier->runHeld();
-        // Held work that stopped, suspended or restarted the timer took this tick's place.
+        m_riders->beforeTick();
+        // Input that stopped, suspended or restarted the timer took this tick's place.
         const auto after = restarts.lock();
         if (after && *after == before) {
             (*task)();
@@ -233,7 +275,7 @@ private:
     long long m_ticks = 0;
     bool m_active = false;
     std::shared_ptr<MainLoop::Task> m_task;
-    std::shared_ptr<QtMainLoop::TickCarrier> m_carrier;
+    std::shared_ptr<QtMainLoop::TickRiders> m_riders;
     // Bumped by every stop, suspend and resume.
     std::shared_ptr<std::uint64_t> m_restarts = std::make_shared<std::uint64_t>(0);
     QTimer m_timer;
@@ -242,11 +284,10 @@ private:
 } // namespace
 
 QtMainLoop::QtMainLoop()
-    : m_context(std::make_unique<QObject>()),
-      m_carrier(std::make_shared<TickCarrier>(m_context.get())) {}
+    : m_context(std::make_unique<QObject>()), m_riders(std::make_shared<TickRiders>()) {}
 
 QtMainLoop::~QtMainLoop() {
-    m_carrier->detach();
+    m_riders->detach();
 }
 
 double QtMainLoop::uptime() {
@@ -266,13 +307,6 @@ void QtMainLoop::post(Task task) {
     QMetaObject::invokeMethod(m_context.get(), std::move(task), Qt::QueuedConnection);
 }
 
-void QtMainLoop::postWithin(double within, Task task) {
-    if (!task) {
-        return;
-    }
-    m_carrier->post(within, std::move(task));
-}
-
 void QtMainLoop::after(double delay, Task task) {
     if (!task) {
         return;
@@ -284,9 +318,16 @@ void QtMainLoop::after(double delay, Task task) {
 std::unique_ptr<RepeatingTimer> QtMainLoop::every(double interval, Task task,
                                                   TimerPrecision precision) {
     if (precision == TimerPrecision::precise) {
-        return std::make_unique<PreciseTimer>(interval, std::move(task), m_carrier);
+        return std::make_unique<PreciseTimer>(interval, std::move(task), m_riders);
     }
     return std::make_unique<CoarseTimer>(interval, std::move(task));
+}
+
+std::unique_ptr<InputWatch> QtMainLoop::watchInput(int fd, double within, Task task) {
+    if (fd < 0 || !task) {
+        return nullptr;
+    }
+    return std::make_unique<QtInputWatch>(m_riders, fd, within, std::move(task));
 }
 
 } // namespace hovrin

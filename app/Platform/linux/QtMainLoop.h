@@ -21,20 +21,20 @@ public:
     // CLOCK_MONOTONIC, the same uptime clock the system and Qt's timers use.
     double now() const override;
     void post(Task task) override;
-    void postWithin(double within, Task task) override;
     void after(double delay, Task task) override;
     std::unique_ptr<RepeatingTimer>
     every(double interval, Task task, TimerPrecision precision = TimerPrecision::coarse) override;
+    std::unique_ptr<InputWatch> watchInput(int fd, double within, Task task) override;
 
     // The clock itself, for code that has no loop at hand.
     static double uptime();
 
-    class TickCarrier;
+    class TickRiders;
 
 private:
     // Lives on the main thread: queued calls run there, and deleting it cancels them.
     std::unique_ptr<QObject> m_context;
-    std::shared_ptr<TickCarrier> m_carrier;
+    std::shared_ptr<TickRiders> m_riders;
 };
 
 } // namespace hovrin

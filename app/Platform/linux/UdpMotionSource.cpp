@@ -5,39 +5,32 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <mutex>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <numbers>
-#include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace hovrin {
 
 namespace {
 
-// Bounds the reader's sleep even if the wake-up pipe were lost, and the work done per wake-up so
-// a flood cannot keep it from seeing a shutdown.
-constexpr int pollTimeoutMs = 1000;
-constexpr int datagramsPerWake = 256;
+// Bounds the work of one read, so a flood leaves the main thread time for everything else.
+constexpr int datagramsPerRead = 4 * static_cast<int>(UdpMotionSource::maxPendingSamples);
 // Due times are sums of doubles; a check that fires a hair early must not wait another round.
 constexpr double silenceSlack = 1e-6;
 // A flood usually leaves the main thread keeping up now and then; it counts as over, for the
 // log, once nothing was skipped for this long.
 constexpr double caughtUpAfter = 1.0;
 // While the pointer moves, a sample acts on its next frame and no sooner, so it may wait up to
-// a frame for the frame's own wake-up instead of waking the main thread for itself; with the
-// frames asleep it is delivered at once.
-constexpr double deliveryWait = 0.010;
+// a frame for the frame's own wake-up.
+constexpr double readWithin = 0.010;
 
 double readLittleEndianDouble(const unsigned char* bytes) {
     std::uint64_t bits = 0;
@@ -76,54 +69,20 @@ double waitedInSocket(msghdr& message) {
 
 } // namespace
 
-struct UdpMotionSource::Shared {
-    explicit Shared(MainLoop& mainLoop) : loop(mainLoop) {}
+UdpMotionSource::UdpMotionSource(MainLoop& loop, std::uint16_t port) : m_loop(loop), m_port(port) {
+    listen(port);
+    if (m_socket < 0) {
+        return;
+    }
+    m_watch = m_loop.watchInput(m_socket, readWithin, [this] { readWaiting(); });
+    if (!m_watch) {
+        m_listenError = "Cannot read 127.0.0.1:" + std::to_string(m_port) +
+                        ": the main loop cannot watch the socket";
+        Diagnostics::log().error(*m_listenError);
+    }
+}
 
-    MainLoop& loop;
-    std::atomic<bool> stopping{false};
-    std::atomic<std::uint64_t> dropped{0};
-    std::atomic<std::uint64_t> skipped{0};
-
-    // Samples waiting for the main thread, oldest first, in a ring; one delivery at a time is
-    // posted for all of them.
-    struct Pending {
-        std::uint64_t generation;
-        DeviceMotion motion;
-    };
-    std::mutex pendingMutex;
-    std::array<Pending, maxPendingSamples> pending{};
-    std::size_t pendingStart = 0;
-    std::size_t pendingCount = 0;
-    bool deliveryPosted = false;
-    std::uint64_t skippedSinceDelivery = 0;
-    // Main thread only: the batch being delivered, and the stretch of skipping being reported.
-    std::vector<Pending> batch;
-    std::uint64_t skippedWhileBehind = 0;
-    double lastSkipAt = 0;
-    bool behind = false;
-    // Seconds the reader lets datagrams gather in the socket after handing some over; only
-    // with the kernel's arrival times, which keep the held samples apart.
-    std::atomic<double> latency{0};
-    bool arrivalTimes = false; // set before the reader starts
-
-    // Written on the main thread; the reader only reads them to skip posting in vain.
-    std::atomic<bool> alive{true};
-    std::atomic<bool> active{false};
-    // Bumped by every start and stop, so samples posted for an earlier run are not delivered.
-    std::atomic<std::uint64_t> generation{0};
-    Handler handler; // main thread only
-
-    // The connection state and the delegate change together, under one lock, so connect and
-    // disconnect notices strictly alternate whichever thread sends them.
-    std::mutex connectionMutex;
-    HeadphoneMotionManagerDelegate* delegate = nullptr;
-    bool connected = false;
-    double lastDatagramAt = 0;
-    bool silenceCheckArmed = false;
-};
-
-UdpMotionSource::UdpMotionSource(MainLoop& loop, std::uint16_t port)
-    : m_shared(std::make_shared<Shared>(loop)), m_port(port) {
+void UdpMotionSource::listen(std::uint16_t port) {
     const auto fail = [&](const char* step) {
         const int error = errno;
         m_listenErrno = error;
@@ -151,12 +110,9 @@ UdpMotionSource::UdpMotionSource(MainLoop& loop, std::uint16_t port)
         fail("bind");
         return;
     }
-    // The kernel's arrival time of each datagram, so samples that wait in the socket keep
-    // their own times.
     const int on = 1;
-    m_shared->arrivalTimes =
-        ::setsockopt(m_socket, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0;
-    if (!m_shared->arrivalTimes) {
+    m_arrivalTimes = ::setsockopt(m_socket, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) == 0;
+    if (!m_arrivalTimes) {
         Diagnostics::log().info("No arrival times on the UDP socket (" + errnoText(errno) +
                                 "); samples are stamped when read and never held back");
     }
@@ -164,60 +120,30 @@ UdpMotionSource::UdpMotionSource(MainLoop& loop, std::uint16_t port)
     if (::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
         m_port = ntohs(address.sin_port);
     }
-    if (::pipe2(m_wakePipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
-        fail("pipe");
-        return;
-    }
-    m_reader = std::thread(readLoop, m_shared, m_socket, m_wakePipe[0]);
 }
 
 UdpMotionSource::~UdpMotionSource() {
-    m_shared->alive = false;
-    m_shared->stopping = true;
-    if (m_reader.joinable()) {
-        const char wake = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_wakePipe[1], &wake, 1);
-        m_reader.join();
+    m_watch.reset();
+    if (m_socket >= 0) {
+        ::close(m_socket);
     }
-    for (int fd : {m_socket, m_wakePipe[0], m_wakePipe[1]}) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    m_shared->handler = nullptr;
-}
-
-bool UdpMotionSource::isDeviceMotionActive() const {
-    return m_shared->active;
-}
-
-std::uint64_t UdpMotionSource::droppedDatagrams() const {
-    return m_shared->dropped.load();
-}
-
-std::uint64_t UdpMotionSource::skippedSamples() const {
-    return m_shared->skipped.load();
-}
-
-void UdpMotionSource::setDelegate(HeadphoneMotionManagerDelegate* delegate) {
-    std::lock_guard lock(m_shared->connectionMutex);
-    m_shared->delegate = delegate;
 }
 
 void UdpMotionSource::startDeviceMotionUpdates(Handler handler) {
-    m_shared->handler = std::move(handler);
-    if (!m_shared->active) {
-        ++m_shared->generation;
-        m_shared->active = true;
+    if (!m_active && m_socket >= 0) {
+        // What arrived before the start belongs to no run: it only keeps the connection.
+        readWaiting();
+    }
+    m_handler = std::move(handler);
+    if (!m_active) {
+        ++m_run;
+        m_active = true;
     }
     if (m_listenError) {
-        m_shared->loop.post([weak = std::weak_ptr<Shared>(m_shared),
-                             generation = m_shared->generation.load(),
-                             error = MotionError{*m_listenError, "errno", m_listenErrno}] {
-            const auto shared = weak.lock();
-            if (shared && shared->alive && shared->active && shared->generation == generation &&
-                shared->handler) {
-                Handler copy = shared->handler;
+        m_loop.post([this, alive = std::weak_ptr<int>(m_lifetime), run = m_run,
+                     error = MotionError{*m_listenError, "errno", m_listenErrno}] {
+            if (!alive.expired() && m_active && m_run == run && m_handler) {
+                Handler copy = m_handler;
                 copy(std::nullopt, error);
             }
         });
@@ -225,21 +151,22 @@ void UdpMotionSource::startDeviceMotionUpdates(Handler handler) {
 }
 
 void UdpMotionSource::stopDeviceMotionUpdates() {
-    m_shared->active = false;
-    ++m_shared->generation;
-    m_shared->handler = nullptr;
+    m_active = false;
+    ++m_run;
+    m_handler = nullptr;
 }
 
 void UdpMotionSource::setUpdateLatency(double seconds) {
-    if (!m_shared->arrivalTimes) {
+    if (!m_arrivalTimes) {
         return; // held samples would all get the time of their reading
     }
     const double latency = std::isfinite(seconds) ? std::clamp(seconds, 0.0, maxLatency) : 0.0;
-    const double previous = m_shared->latency.exchange(latency);
-    // A reader holding back datagrams under a longer latency is told to look again now.
-    if (latency < previous && m_reader.joinable()) {
-        const char nudge = 0;
-        [[maybe_unused]] const ssize_t written = ::write(m_wakePipe[1], &nudge, 1);
+    const double previous = std::exchange(m_latency, latency);
+    // A hold under a longer latency ends now; the next read holds for the new one.
+    if (latency < previous && m_holding) {
+        ++m_hold;
+        m_holding = false;
+        m_watch->resume();
     }
 }
 
@@ -270,209 +197,169 @@ std::optional<Attitude> UdpMotionSource::decodeDatagram(const unsigned char* dat
     return Attitude{-radians(values[3]), radians(values[4]), -radians(values[5])};
 }
 
-void UdpMotionSource::readLoop(std::shared_ptr<Shared> shared, int socketFd, int wakeFd) {
-    pollfd fds[2] = {{socketFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    while (!shared->stopping) {
-        const int ready = ::poll(fds, 2, pollTimeoutMs);
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            Diagnostics::log().error("UDP motion source stopped reading: " + errnoText(errno));
-            return;
-        }
-        if (fds[1].revents != 0 && !takeNudges(*shared, wakeFd)) {
-            return;
-        }
-        if ((fds[0].revents & POLLNVAL) != 0) {
-            return;
-        }
-        if (fds[0].revents != 0) {
-            receive(*shared, shared, socketFd);
-            if (!holdBack(*shared, wakeFd)) {
-                return;
-            }
-        }
+void UdpMotionSource::readWaiting() {
+    m_keptStart = 0;
+    m_keptCount = 0;
+    m_skippedThisRead = 0;
+    int read = 0;
+    while (read < datagramsPerRead && readOne()) {
+        ++read;
+    }
+    countKernelDrops();
+    reportSkipping(m_skippedThisRead);
+    const bool found = m_keptCount > 0;
+    deliverKept();
+    if (found) {
+        holdBack();
     }
 }
 
-bool UdpMotionSource::takeNudges(Shared& shared, int wakeFd) {
-    char bytes[16];
-    while (::read(wakeFd, bytes, sizeof bytes) > 0) {
-    }
-    return !shared.stopping;
-}
-
-bool UdpMotionSource::holdBack(Shared& shared, int wakeFd) {
-    const double latency = shared.latency.load();
-    if (latency <= 0) {
-        return true;
-    }
-    pollfd wake{wakeFd, POLLIN, 0};
-    const int ready = ::poll(&wake, 1, static_cast<int>(std::ceil(latency * 1000)));
-    return ready <= 0 || takeNudges(shared, wakeFd);
-}
-
-void UdpMotionSource::receive(Shared& shared, const std::shared_ptr<Shared>& owner, int socketFd) {
+bool UdpMotionSource::readOne() {
     // One byte more than a datagram is enough: MSG_TRUNC reports the real size of a longer one.
     unsigned char buffer[datagramSize + 1];
     alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(timespec))];
-    for (int i = 0; i < datagramsPerWake && !shared.stopping; ++i) {
-        iovec part{buffer, sizeof buffer};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        const ssize_t size = ::recvmsg(socketFd, &message, MSG_TRUNC | MSG_DONTWAIT);
-        if (size < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return; // EAGAIN: drained. Anything else clears with the next datagram.
-        }
-        const auto attitude = decodeDatagram(buffer, static_cast<std::size_t>(size));
-        if (!attitude) {
-            ++shared.dropped;
-            continue;
-        }
-
-        // Decided before the connection notice, so whoever sees the notice knows this datagram
-        // has already been taken or left according to the state of the updates at that time.
-        const bool deliver = shared.active;
-        const std::uint64_t generation = shared.generation.load();
-        const double now = shared.loop.now() - waitedInSocket(message);
-        bool justConnected = false;
-        {
-            std::lock_guard lock(shared.connectionMutex);
-            shared.lastDatagramAt = now;
-            if (!shared.connected) {
-                shared.connected = true;
-                justConnected = true;
-                if (shared.delegate) {
-                    shared.delegate->headphoneMotionManagerDidConnect();
-                }
-            }
-        }
-        const std::weak_ptr<Shared> weak = owner;
-        if (justConnected) {
-            shared.loop.post([weak] {
-                if (const auto locked = weak.lock()) {
-                    armSilenceCheck(locked);
-                }
-            });
-        }
-        if (deliver) {
-            queueSample(owner, generation, DeviceMotion{now, *attitude});
-        }
+    iovec part{buffer, sizeof buffer};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t size = -1;
+    do {
+        size = ::recvmsg(m_socket, &message, MSG_TRUNC | MSG_DONTWAIT);
+    } while (size < 0 && errno == EINTR);
+    if (size < 0) {
+        return false; // EAGAIN: drained. Anything else clears with the next datagram.
     }
+    const double waited = waitedInSocket(message);
+    const auto attitude = decodeDatagram(buffer, static_cast<std::size_t>(size));
+    if (!attitude) {
+        ++m_dropped;
+        return true;
+    }
+    const double at = m_loop.now() - waited;
+    noteDatagram(at);
+    if (m_active) {
+        keep(DeviceMotion{at, *attitude});
+    }
+    return true;
 }
 
-void UdpMotionSource::queueSample(const std::shared_ptr<Shared>& shared, std::uint64_t generation,
-                                  const DeviceMotion& motion) {
-    bool post = false;
-    {
-        std::lock_guard lock(shared->pendingMutex);
-        if (shared->pendingCount == maxPendingSamples) {
-            shared->pendingStart = (shared->pendingStart + 1) % maxPendingSamples;
-            --shared->pendingCount;
-            ++shared->skipped;
-            ++shared->skippedSinceDelivery;
-        }
-        shared->pending[(shared->pendingStart + shared->pendingCount) % maxPendingSamples] = {
-            generation, motion};
-        ++shared->pendingCount;
-        post = !shared->deliveryPosted;
-        shared->deliveryPosted = true;
+void UdpMotionSource::countKernelDrops() {
+    std::uint32_t memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof memory;
+    if (::getsockopt(m_socket, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0 ||
+        length <= SK_MEMINFO_DROPS * sizeof(std::uint32_t)) {
+        return;
     }
-    if (post) {
-        shared->loop.postWithin(deliveryWait, [weak = std::weak_ptr<Shared>(shared)] {
-            if (const auto locked = weak.lock()) {
-                deliverPending(*locked);
-            }
-        });
-    }
+    // A running count that wraps; the difference is right across the wrap.
+    const std::uint32_t lost = memory[SK_MEMINFO_DROPS] - m_kernelDrops;
+    m_kernelDrops = memory[SK_MEMINFO_DROPS];
+    m_skipped += lost;
+    m_skippedThisRead += lost;
 }
 
-void UdpMotionSource::deliverPending(Shared& shared) {
-    std::vector<Shared::Pending> batch = std::move(shared.batch);
-    batch.clear();
-    std::uint64_t skipped = 0;
-    {
-        std::lock_guard lock(shared.pendingMutex);
-        for (std::size_t i = 0; i < shared.pendingCount; ++i) {
-            batch.push_back(shared.pending[(shared.pendingStart + i) % maxPendingSamples]);
-        }
-        shared.pendingStart = 0;
-        shared.pendingCount = 0;
-        shared.deliveryPosted = false;
-        skipped = std::exchange(shared.skippedSinceDelivery, 0);
+void UdpMotionSource::noteDatagram(double at) {
+    m_lastDatagramAt = at;
+    if (m_connected) {
+        return;
     }
-    reportSkipping(shared, skipped);
-
-    for (const Shared::Pending& p : batch) {
-        // A stop or a new start from inside the handler ends the batch's delivery.
-        if (shared.alive && shared.active && shared.generation == p.generation && shared.handler) {
-            Handler copy = shared.handler;
-            copy(p.motion, std::nullopt);
-        }
+    m_connected = true;
+    if (m_delegate) {
+        m_delegate->headphoneMotionManagerDidConnect();
     }
-    shared.batch = std::move(batch);
+    armSilenceCheck();
 }
 
-void UdpMotionSource::reportSkipping(Shared& shared, std::uint64_t skipped) {
-    const double now = shared.loop.now();
-    if (skipped > 0) {
-        if (!shared.behind) {
-            Diagnostics::log().notice("UDP motion: samples come faster than they are handled; "
-                                      "only the newest are kept");
-        }
-        shared.behind = true;
-        shared.lastSkipAt = now;
-        shared.skippedWhileBehind += skipped;
-    } else if (shared.behind && now - shared.lastSkipAt >= caughtUpAfter) {
-        Diagnostics::log().notice("UDP motion: caught up after skipping " +
-                                  std::to_string(shared.skippedWhileBehind) + " samples");
-        shared.behind = false;
-        shared.skippedWhileBehind = 0;
+void UdpMotionSource::keep(const DeviceMotion& motion) {
+    if (m_keptCount == maxPendingSamples) {
+        m_keptStart = (m_keptStart + 1) % maxPendingSamples;
+        --m_keptCount;
+        ++m_skipped;
+        ++m_skippedThisRead;
     }
+    m_kept[(m_keptStart + m_keptCount) % maxPendingSamples] = motion;
+    ++m_keptCount;
 }
 
-void UdpMotionSource::armSilenceCheck(const std::shared_ptr<Shared>& shared) {
-    double delay = 0;
-    {
-        std::lock_guard lock(shared->connectionMutex);
-        if (!shared->alive || shared->silenceCheckArmed || !shared->connected) {
+void UdpMotionSource::deliverKept() {
+    const std::weak_ptr<int> alive = m_lifetime;
+    const std::uint64_t run = m_run;
+    for (std::size_t i = 0; i < m_keptCount; ++i) {
+        // A stop or a new start from inside the handler ends the delivery.
+        if (!m_active || m_run != run || !m_handler) {
+            break;
+        }
+        const DeviceMotion motion = m_kept[(m_keptStart + i) % maxPendingSamples];
+        Handler copy = m_handler;
+        copy(motion, std::nullopt);
+        if (alive.expired()) {
             return;
         }
-        shared->silenceCheckArmed = true;
-        delay = shared->lastDatagramAt + silenceTimeout - shared->loop.now();
     }
-    shared->loop.after(delay > 0 ? delay : 0, [weak = std::weak_ptr<Shared>(shared)] {
-        if (const auto locked = weak.lock()) {
-            checkSilence(locked);
+    m_keptCount = 0;
+}
+
+void UdpMotionSource::holdBack() {
+    if (m_latency <= 0 || !m_watch) {
+        return;
+    }
+    m_holding = true;
+    m_watch->pause();
+    m_loop.after(m_latency, [this, alive = std::weak_ptr<int>(m_lifetime), hold = ++m_hold] {
+        if (!alive.expired() && m_holding && m_hold == hold) {
+            m_holding = false;
+            m_watch->resume();
         }
     });
 }
 
-void UdpMotionSource::checkSilence(const std::shared_ptr<Shared>& shared) {
-    {
-        std::lock_guard lock(shared->connectionMutex);
-        shared->silenceCheckArmed = false;
-        if (!shared->alive || !shared->connected) {
-            return;
+void UdpMotionSource::reportSkipping(std::uint64_t skipped) {
+    const double now = m_loop.now();
+    if (skipped > 0) {
+        if (!m_behind) {
+            Diagnostics::log().notice("UDP motion: samples come faster than they are handled; "
+                                      "only the newest are kept");
         }
-        const double silentFor = shared->loop.now() - shared->lastDatagramAt;
-        if (silentFor + silenceSlack >= silenceTimeout) {
-            shared->connected = false;
-            if (shared->delegate) {
-                shared->delegate->headphoneMotionManagerDidDisconnect();
-            }
-            return;
+        m_behind = true;
+        m_lastSkipAt = now;
+        m_skippedWhileBehind += skipped;
+    } else if (m_behind && now - m_lastSkipAt >= caughtUpAfter) {
+        Diagnostics::log().notice("UDP motion: caught up after skipping " +
+                                  std::to_string(m_skippedWhileBehind) + " samples");
+        m_behind = false;
+        m_skippedWhileBehind = 0;
+    }
+}
+
+void UdpMotionSource::armSilenceCheck() {
+    if (m_silenceCheckArmed || !m_connected) {
+        return;
+    }
+    m_silenceCheckArmed = true;
+    const double delay = m_lastDatagramAt + silenceTimeout - m_loop.now();
+    m_loop.after(delay > 0 ? delay : 0, [this, alive = std::weak_ptr<int>(m_lifetime)] {
+        if (!alive.expired()) {
+            checkSilence();
         }
+    });
+}
+
+void UdpMotionSource::checkSilence() {
+    m_silenceCheckArmed = false;
+    if (!m_connected) {
+        return;
+    }
+    const double silentFor = m_loop.now() - m_lastDatagramAt;
+    if (silentFor + silenceSlack >= silenceTimeout) {
+        m_connected = false;
+        if (m_delegate) {
+            m_delegate->headphoneMotionManagerDidDisconnect();
+        }
+        return;
     }
     // A datagram came in since the check was set: look again when that one goes stale.
-    armSilenceCheck(shared);
+    armSilenceCheck();
 }
 
 } // namespace hovrin

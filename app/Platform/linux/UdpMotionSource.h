@@ -9,16 +9,17 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace hovrin {
 
 // Head motion from a UDP sender on this machine, in OpenTrack's "UDP over network" format:
 // datagrams of six little-endian doubles x, y, z (cm), yaw, pitch, roll (degrees). Only
-// 127.0.0.1 is listened on. A reader thread takes the datagrams; samples reach the handler
-// through the main loop, stamped with its clock; when the main thread falls behind, only the
-// newest `maxPendingSamples` wait for it and older ones are skipped (counted). Headphones count as
-// connected from the first good datagram after a silence until `silenceTimeout` passes without one.
+// 127.0.0.1 is listened on. The socket is read on the main thread, which uses the samples: just
+// before each of the pointer's frames while they run, else as datagrams come, so a sample costs
+// no wake-up of a thread of its own. Each read hands over at most the newest
+// `maxPendingSamples` of what waited; older ones, and any the kernel dropped meanwhile, are
+// skipped (counted). Headphones count as connected from the first good datagram after a silence
+// until `silenceTimeout` passes without one.
 class UdpMotionSource : public HeadphoneMotionManager {
 public:
     static constexpr std::uint16_t defaultPort = 4242;
@@ -33,7 +34,7 @@ public:
     UdpMotionSource(const UdpMotionSource&) = delete;
     UdpMotionSource& operator=(const UdpMotionSource&) = delete;
 
-    bool isDeviceMotionActive() const override;
+    bool isDeviceMotionActive() const override { return m_active; }
     bool isDeviceMotionAvailable() const override { return true; }
     // Linux has no permission for head motion.
     MotionAuthorizationStatus authorizationStatus() const override {
@@ -41,9 +42,9 @@ public:
     }
     void startDeviceMotionUpdates(Handler handler) override;
     void stopDeviceMotionUpdates() override;
-    void setDelegate(HeadphoneMotionManagerDelegate* delegate) override;
-    // With a latency the reader lets datagrams gather in the socket that long after each batch
-    // it hands over; every sample keeps the time its datagram arrived.
+    void setDelegate(HeadphoneMotionManagerDelegate* delegate) override { m_delegate = delegate; }
+    // With a latency the socket is left alone that long after each read that found datagrams,
+    // so they gather there; every sample keeps the time its datagram arrived.
     void setUpdateLatency(double seconds) override;
     // Longer latencies are cut to this.
     static constexpr double maxLatency = 1.0;
@@ -54,41 +55,72 @@ public:
     // Why the port could not be bound, if it could not.
     const std::optional<std::string>& listenError() const { return m_listenError; }
     // Datagrams thrown away for their size, a non-finite value or angles no head can take, for
-    // the diagnostics. Any thread.
-    std::uint64_t droppedDatagrams() const;
-    // How many samples may wait for the main thread: a tracker's quarter of a second at
-    // 1,000 Hz, and a few milliseconds of work.
+    // the diagnostics.
+    std::uint64_t droppedDatagrams() const { return m_dropped; }
+    // How many samples one read hands over: a tracker's quarter of a second at 1,000 Hz, and a
+    // few milliseconds of work.
     static constexpr std::size_t maxPendingSamples = 256;
-    // Good samples skipped because newer ones came before the main thread took them. Any
-    // thread.
-    std::uint64_t skippedSamples() const;
+    // Good samples skipped because newer ones waited behind them, or dropped by the kernel
+    // because the socket was full.
+    std::uint64_t skippedSamples() const { return m_skipped; }
 
     // The attitude a well-formed datagram stands for, in our signs and radians; nullopt for one
     // that is malformed or whose angles no head can take. Pure, for tests.
     static std::optional<Attitude> decodeDatagram(const unsigned char* data, std::size_t size);
 
 private:
-    struct Shared;
+    void listen(std::uint16_t port);
+    void readWaiting();
+    // False once the socket is drained.
+    bool readOne();
+    void countKernelDrops();
+    void noteDatagram(double at);
+    void keep(const DeviceMotion& motion);
+    void deliverKept();
+    void holdBack();
+    void reportSkipping(std::uint64_t skipped);
+    void armSilenceCheck();
+    void checkSilence();
 
-    static void readLoop(std::shared_ptr<Shared> shared, int socketFd, int wakeFd);
-    static void receive(Shared& shared, const std::shared_ptr<Shared>& owner, int socketFd);
-    // Both false when the source is stopping.
-    static bool takeNudges(Shared& shared, int wakeFd);
-    static bool holdBack(Shared& shared, int wakeFd);
-    static void queueSample(const std::shared_ptr<Shared>& shared, std::uint64_t generation,
-                            const DeviceMotion& motion);
-    static void deliverPending(Shared& shared);
-    static void reportSkipping(Shared& shared, std::uint64_t skipped);
-    static void armSilenceCheck(const std::shared_ptr<Shared>& shared);
-    static void checkSilence(const std::shared_ptr<Shared>& shared);
-
-    std::shared_ptr<Shared> m_shared;
+    MainLoop& m_loop;
     std::uint16_t m_port = 0;
     std::optional<std::string> m_listenError;
     int m_listenErrno = 0;
     int m_socket = -1;
-    std::array<int, 2> m_wakePipe{-1, -1};
-    std::thread m_reader;
+    // The kernel stamps each datagram with its arrival, so held samples keep their own times.
+    bool m_arrivalTimes = false;
+    std::unique_ptr<InputWatch> m_watch;
+    // Weak copies tell callbacks whether this source still exists.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+
+    Handler m_handler;
+    bool m_active = false;
+    // Bumped by every start and stop, so a handler that stops or restarts the updates ends the
+    // delivery of what was read before.
+    std::uint64_t m_run = 0;
+
+    // The newest samples of one read, oldest first, in a ring.
+    std::array<DeviceMotion, maxPendingSamples> m_kept{};
+    std::size_t m_keptStart = 0;
+    std::size_t m_keptCount = 0;
+    std::uint64_t m_skippedThisRead = 0;
+
+    double m_latency = 0;
+    // Counts holds, so a hold cut short by a lower latency does not end a later one.
+    std::uint64_t m_hold = 0;
+    bool m_holding = false;
+
+    std::uint64_t m_dropped = 0;
+    std::uint64_t m_skipped = 0;
+    std::uint32_t m_kernelDrops = 0; // the socket's own running count, as last seen
+    std::uint64_t m_skippedWhileBehind = 0;
+    double m_lastSkipAt = 0;
+    bool m_behind = false;
+
+    HeadphoneMotionManagerDelegate* m_delegate = nullptr;
+    bool m_connected = false;
+    double m_lastDatagramAt = 0;
+    bool m_silenceCheckArmed = false;
 };
 
 } // namespace hovrin

@@ -1,6 +1,7 @@
 #include "app/Platform/sim/ManualMainLoop.h"
 
 #include <algorithm>
+#include <poll.h>
 #include <stdexcept>
 #include <utility>
 
@@ -32,6 +33,23 @@ public:
 
 private:
     std::shared_ptr<Entry> m_entry;
+};
+
+struct ManualMainLoop::Input {
+    int fd = -1;
+    Task task;
+    bool paused = false;
+};
+
+class ManualMainLoop::Watch : public InputWatch {
+public:
+    explicit Watch(std::shared_ptr<Input> input) : m_input(std::move(input)) {}
+
+    void pause() override { m_input->paused = true; }
+    void resume() override { m_input->paused = false; }
+
+private:
+    std::shared_ptr<Input> m_input;
 };
 
 ManualMainLoop::ManualMainLoop(double startTime) : m_now(startTime) {}
@@ -67,6 +85,18 @@ std::unique_ptr<RepeatingTimer> ManualMainLoop::every(double interval, Task task
     return std::make_unique<Timer>(entry);
 }
 
+std::unique_ptr<InputWatch> ManualMainLoop::watchInput(int fd, double, Task task) {
+    if (fd < 0 || !task) {
+        return nullptr;
+    }
+    auto input = std::make_shared<Input>();
+    input->fd = fd;
+    input->task = std::move(task);
+    std::erase_if(m_inputs, [](const auto& weak) { return weak.expired(); });
+    m_inputs.push_back(input);
+    return std::make_unique<Watch>(input);
+}
+
 void ManualMainLoop::schedule(const std::shared_ptr<Entry>& entry) {
     m_scheduled.emplace(std::make_pair(entry->due, m_nextSequence++), entry);
 }
@@ -100,15 +130,51 @@ bool ManualMainLoop::runPosted(std::size_t& budget) {
     }
 }
 
+bool ManualMainLoop::runInput(std::size_t& budget) {
+    std::vector<std::weak_ptr<Input>> ready;
+    std::vector<pollfd> polled;
+    for (const auto& weak : m_inputs) {
+        const auto input = weak.lock();
+        if (input && !input->paused) {
+            ready.push_back(input);
+            polled.push_back({input->fd, POLLIN, 0});
+        }
+    }
+    if (polled.empty() || ::poll(polled.data(), polled.size(), 0) <= 0) {
+        return false;
+    }
+    bool ran = false;
+    for (std::size_t i = 0; i < ready.size(); ++i) {
+        // A task may pause or drop another watch.
+        const auto input = ready[i].lock();
+        if (polled[i].revents != 0 && input && !input->paused) {
+            spend(budget);
+            const Task task = input->task;
+            task();
+            ran = true;
+        }
+    }
+    return ran;
+}
+
+void ManualMainLoop::runReady(std::size_t& budget) {
+    for (;;) {
+        const bool posted = runPosted(budget);
+        if (!runInput(budget) && !posted) {
+            return;
+        }
+    }
+}
+
 void ManualMainLoop::runPending() {
     std::size_t budget = m_taskLimit;
-    runPosted(budget);
+    runReady(budget);
 }
 
 void ManualMainLoop::advance(double seconds) {
     std::size_t budget = m_taskLimit;
     const double target = now() + std::max(seconds, 0.0);
-    runPosted(budget);
+    runReady(budget);
     for (;;) {
         // Stopped timers are dropped as they reach the front, so a timer stopped by an earlier
         // task in this same advance never fires.
@@ -135,10 +201,10 @@ void ManualMainLoop::advance(double seconds) {
         if (entry->task) {
             entry->task();
         }
-        runPosted(budget);
+        runReady(budget);
     }
     m_now.store(std::max(target, now()), std::memory_order_release);
-    runPosted(budget);
+    runReady(budget);
 }
 
 std::size_t ManualMainLoop::pendingCount() const {

@@ -13,8 +13,8 @@
 namespace hovrin {
 
 // A main loop for tests: a fake clock that moves only when the test says so, running due work
-// in time order. post() and now() may be called from any thread; everything else from the
-// test's thread.
+// in time order. Watched descriptors are real: their input is taken whenever posted work would
+// run. post() and now() may be called from any thread; everything else from the test's thread.
 class ManualMainLoop : public MainLoop {
 public:
     explicit ManualMainLoop(double startTime = 1000.0);
@@ -25,12 +25,14 @@ public:
     void after(double delay, Task task) override;
     std::unique_ptr<RepeatingTimer>
     every(double interval, Task task, TimerPrecision precision = TimerPrecision::coarse) override;
+    std::unique_ptr<InputWatch> watchInput(int fd, double within, Task task) override;
 
     // Moves the clock forward by `seconds`, running posted work and every timer that falls due
     // on the way, in time order (ties in scheduling order). Work scheduled while it runs is run
     // too when it falls due within the window. Negative values are treated as zero.
     void advance(double seconds);
-    // Runs the posted work (and work posted by it) without moving the clock.
+    // Runs the posted work (and work posted by it) and the tasks of watched descriptors with
+    // input waiting, until none is left, without moving the clock.
     void runPending();
     // Posted tasks plus scheduled one-shot and repeating timers not yet stopped.
     std::size_t pendingCount() const;
@@ -49,9 +51,13 @@ public:
 private:
     struct Entry;
     class Timer;
+    struct Input;
+    class Watch;
 
     void schedule(const std::shared_ptr<Entry>& entry);
     bool runPosted(std::size_t& budget);
+    bool runInput(std::size_t& budget);
+    void runReady(std::size_t& budget);
     void spend(std::size_t& budget);
 
     mutable std::mutex m_postMutex;
@@ -59,6 +65,7 @@ private:
     // Keyed by (due time, scheduling sequence) so equal times run in the order they were set.
     std::multimap<std::pair<double, std::uint64_t>, std::shared_ptr<Entry>> m_scheduled;
     std::uint64_t m_nextSequence = 0;
+    std::vector<std::weak_ptr<Input>> m_inputs;
     std::atomic<double> m_now;
     TimerPrecision m_lastPrecision = TimerPrecision::coarse;
     std::size_t m_taskLimit = defaultTaskLimit;

@@ -67,6 +67,9 @@ public:
     void after(double delay, Task task) override { m_inner.after(delay, std::move(task)); }
     std::unique_ptr<RepeatingTimer> every(double interval, Task task,
                                           TimerPrecision precision) override;
+    std::unique_ptr<InputWatch> watchInput(int fd, double within, Task task) override {
+        return m_inner.watchInput(fd, within, std::move(task));
+    }
 
     void advance(double seconds) { m_inner.advance(seconds); }
     void runPending() { m_inner.runPending(); }

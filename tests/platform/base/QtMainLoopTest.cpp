@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace hovrin {
@@ -155,78 +157,88 @@ TEST(QtMainLoop, PreciseTimerKeepsTheExactRateOnAverage) {
                                    << " ms: the timer runs slower than 120 Hz";
 }
 
-TEST(QtMainLoop, PostWithinWaitsForTheNextPreciseTickAndRunsJustBeforeIt) {
-    // Handed over from another thread while a precise timer runs: the work waits for the tick
-    // due within the time allowed and runs right before that tick's own task, never earlier.
+// A pipe whose read end a watch can look at; the task drains it.
+class Pipe {
+public:
+    Pipe() { EXPECT_EQ(::pipe2(m_fds, O_CLOEXEC | O_NONBLOCK), 0); }
+    ~Pipe() {
+        ::close(m_fds[0]);
+        ::close(m_fds[1]);
+    }
+    int readEnd() const { return m_fds[0]; }
+    void write() const { EXPECT_EQ(::write(m_fds[1], "x", 1), 1); }
+    void drain() const {
+        char bytes[64];
+        while (::read(m_fds[0], bytes, sizeof bytes) > 0) {
+        }
+    }
+
+private:
+    int m_fds[2] = {-1, -1};
+};
+
+TEST(QtMainLoop, InputRidesAPreciseTimerThatTicksOftenEnough) {
+    // Written just after a tick, the input waits for the next one and is taken right before
+    // that tick's own task, never earlier: the loop did not wake for it.
     QtMainLoop loop;
-    const double interval = 1.0 / 120.0;
-    const double start = loop.now();
+    Pipe pipe;
+    const double interval = 0.1;
     std::vector<std::string> order;
     std::vector<double> tickTimes;
-    double heldRanAt = 0;
-    std::atomic<bool> handOver{false};
+    double inputAt = 0;
+    const auto watch = loop.watchInput(pipe.readEnd(), 0.5, [&] {
+        pipe.drain();
+        inputAt = loop.now();
+        order.push_back("input");
+    });
+    ASSERT_NE(watch, nullptr);
+    const double start = loop.now();
     auto timer = loop.every(
         interval,
         [&] {
             tickTimes.push_back(loop.now());
             order.push_back("tick");
-            if (tickTimes.size() == 3) {
-                handOver = true;
+            if (tickTimes.size() == 1) {
+                pipe.write();
             }
         },
         TimerPrecision::precise);
-    std::thread poster([&] {
-        while (!handOver) {
-            std::this_thread::yield();
-        }
-        loop.postWithin(0.05, [&] {
-            heldRanAt = loop.now();
-            order.push_back("held");
-        });
-    });
-    ASSERT_TRUE(runUntil([&] { return heldRanAt > 0 && tickTimes.size() >= 6; }));
-    poster.join();
+    ASSERT_TRUE(runUntil([&] { return inputAt > 0 && tickTimes.size() >= 3; }));
     timer.reset();
-    const auto held = std::find(order.begin(), order.end(), "held");
-    ASSERT_NE(held, order.end());
-    ASSERT_NE(held + 1, order.end());
-    EXPECT_EQ(*(held + 1), "tick") << "held work runs right before a tick";
-    const auto ticksBefore = static_cast<double>(held - order.begin());
-    // That tick was scheduled for `ticksBefore + 1` intervals after the start; a timer may be
-    // late but never early, and the held work never runs before its tick.
-    EXPECT_GE(heldRanAt - start, (ticksBefore + 1) * interval - 0.001);
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
+              (std::vector<std::string>{"tick", "input", "tick", "tick"}));
+    // The second tick was due two intervals after the start; a timer may be late but never
+    // early, and input taken as it came would be taken right after the first.
+    EXPECT_GE(inputAt - start, 2 * interval - 0.001) << "taken before its tick";
 }
 
-TEST(QtMainLoop, PostWithinRunsWhenNoTickComes) {
-    // With no precise timer, with a tick later than allowed, and with the only timer halted
-    // (suspended, stopped or destroyed by its own task) after the work was held for it, the work
-    // still runs, in the order it was handed over.
+TEST(QtMainLoop, InputWakesTheLoopWhenNoTickComesInTime) {
+    // With no precise timer, with one ticking less often than the watch must answer, and with
+    // the only timer halted (suspended, stopped or destroyed by its own task), input is taken
+    // as it comes.
     enum class Case { noTimer, tickTooLate, suspended, stopped, destroyed };
     for (const Case c :
          {Case::noTimer, Case::tickTooLate, Case::suspended, Case::stopped, Case::destroyed}) {
         SCOPED_TRACE(static_cast<int>(c));
         QtMainLoop loop;
-        std::vector<int> ran;
+        Pipe pipe;
+        int taken = 0;
+        const auto watch = loop.watchInput(pipe.readEnd(), 0.05, [&] {
+            pipe.drain();
+            ++taken;
+        });
         std::unique_ptr<RepeatingTimer> timer;
-        const auto handOver = [&] {
-            for (int i = 0; i < 3; ++i) {
-                loop.postWithin(0.05, [&ran, i] { ran.push_back(i); });
-            }
-        };
         if (c == Case::noTimer) {
-            handOver();
+            pipe.write();
         } else if (c == Case::tickTooLate) {
             timer = loop.every(
                 3600, [] {}, TimerPrecision::precise);
-            handOver();
+            pipe.write();
         } else {
             timer = loop.every(
                 0.005,
                 [&] {
-                    if (!ran.empty() || timer == nullptr) {
-                        return;
-                    }
-                    handOver();
                     if (c == Case::suspended) {
                         EXPECT_TRUE(timer->suspend());
                     } else if (c == Case::stopped) {
@@ -234,87 +246,107 @@ TEST(QtMainLoop, PostWithinRunsWhenNoTickComes) {
                     } else {
                         timer.reset();
                     }
+                    pipe.write();
                 },
                 TimerPrecision::precise);
         }
-        ASSERT_TRUE(runUntil([&] { return ran.size() == 3; }, 3000));
-        EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+        ASSERT_TRUE(runUntil([&] { return taken == 1; }, 3000));
     }
 }
 
-TEST(QtMainLoop, HeldWorkThatHaltsTheTimerTakesTheTicksPlace) {
-    // Held work that suspends or stops the timer, or suspends and resumes it (a fresh phase),
-    // leaves that tick without its task, as if the work had run before the tick fell due.
+TEST(QtMainLoop, APausedWatchTakesNothingUntilResumed) {
+    for (const bool riding : {false, true}) {
+        SCOPED_TRACE(riding ? "riding a timer" : "on its own");
+        QtMainLoop loop;
+        Pipe pipe;
+        int taken = 0;
+        const auto watch = loop.watchInput(pipe.readEnd(), 0.05, [&] {
+            pipe.drain();
+            ++taken;
+        });
+        const auto timer = riding ? loop.every(
+                                        0.005, [] {}, TimerPrecision::precise)
+                                  : nullptr;
+        watch->pause();
+        pipe.write();
+        bool later = false;
+        loop.after(0.1, [&] { later = true; });
+        ASSERT_TRUE(runUntil([&] { return later; }));
+        EXPECT_EQ(taken, 0);
+        watch->resume();
+        ASSERT_TRUE(runUntil([&] { return taken == 1; }));
+    }
+}
+
+TEST(QtMainLoop, InputThatHaltsTheTimerTakesTheTicksPlace) {
+    // Input that suspends or stops the timer it rides, or suspends and resumes it (a fresh
+    // phase), leaves that tick without its task, as if the input had come before the tick.
     enum class Case { suspend, stop, restart };
     for (const Case c : {Case::suspend, Case::stop, Case::restart}) {
         SCOPED_TRACE(static_cast<int>(c));
         QtMainLoop loop;
+        Pipe pipe;
         int ticks = 0;
-        bool heldRan = false;
-        int ticksWhenHeldRan = -1;
-        double heldAt = 0;
-        double firstTickAfterHeld = 0;
+        int ticksWhenTaken = -1;
+        double takenAt = 0;
+        double firstTickAfter = 0;
         std::unique_ptr<RepeatingTimer> timer;
+        const auto watch = loop.watchInput(pipe.readEnd(), 0.05, [&] {
+            pipe.drain();
+            takenAt = loop.now();
+            ticksWhenTaken = ticks;
+            if (c == Case::stop) {
+                timer->stop();
+            } else {
+                timer->suspend();
+            }
+            if (c == Case::restart) {
+                timer->resume();
+            }
+        });
         timer = loop.every(
             1.0 / 120.0,
             [&] {
-                if (heldRan && firstTickAfterHeld == 0) {
-                    firstTickAfterHeld = loop.now();
+                if (takenAt > 0 && firstTickAfter == 0) {
+                    firstTickAfter = loop.now();
                 }
-                if (++ticks != 2) {
-                    return;
+                if (++ticks == 2) {
+                    pipe.write();
                 }
-                loop.postWithin(0.05, [&] {
-                    heldRan = true;
-                    heldAt = loop.now();
-                    ticksWhenHeldRan = ticks;
-                    if (c == Case::stop) {
-                        timer->stop();
-                    } else {
-                        timer->suspend();
-                    }
-                    if (c == Case::restart) {
-                        timer->resume();
-                    }
-                });
             },
             TimerPrecision::precise);
-        ASSERT_TRUE(runUntil([&] { return heldRan; }));
-        EXPECT_EQ(ticksWhenHeldRan, 2);
+        ASSERT_TRUE(runUntil([&] { return takenAt > 0; }));
+        EXPECT_EQ(ticksWhenTaken, 2);
         if (c == Case::restart) {
             // The restarted timer goes on ticking, its first tick a whole interval later.
             ASSERT_TRUE(runUntil([&] { return ticks >= 4; }));
-            EXPECT_GE(firstTickAfterHeld - heldAt, 1.0 / 120.0 - 0.001);
+            EXPECT_GE(firstTickAfter - takenAt, 1.0 / 120.0 - 0.001);
         } else {
             bool later = false;
             loop.after(0.1, [&] { later = true; });
             ASSERT_TRUE(runUntil([&] { return later; }));
-            EXPECT_EQ(ticks, 2) << "the tick that carried the work ran its task anyway";
+            EXPECT_EQ(ticks, 2) << "the tick that carried the input ran its task anyway";
         }
     }
 }
 
 TEST(QtMainLoop, WorkPendingWhenTheLoopIsDestroyedIsDropped) {
     bool ran = false;
+    Pipe pipe;
+    std::unique_ptr<InputWatch> watch;
+    std::unique_ptr<RepeatingTimer> timer;
     {
         QtMainLoop loop;
         loop.post([&] { ran = true; });
         loop.after(0.0, [&] { ran = true; });
-        loop.postWithin(0.0, [&] { ran = true; });
+        // Both outlive the loop: input must not reach the watch, by itself or at a tick.
+        watch = loop.watchInput(pipe.readEnd(), 0.05, [&] { ran = true; });
+        timer = loop.every(
+            0.005, [] {}, TimerPrecision::precise);
     }
-    {
-        // Held for a tick that never comes: the timer outlives the loop.
-        std::unique_ptr<RepeatingTimer> timer;
-        {
-            QtMainLoop loop;
-            timer = loop.every(
-                3600, [] {}, TimerPrecision::precise);
-            loop.postWithin(7200, [&] { ran = true; });
-        }
-        timer.reset();
-    }
+    pipe.write();
     bool marker = false;
-    QTimer::singleShot(20, [&] { marker = true; });
+    QTimer::singleShot(50, [&] { marker = true; });
     ASSERT_TRUE(runUntil([&] { return marker; }));
     EXPECT_FALSE(ran);
 }

@@ -160,13 +160,17 @@ TEST_F(UdpMotionSourceTest, GoodDatagramsBecomeSamplesInRadiansWithOurSigns) {
 TEST_F(UdpMotionSourceTest, HeldBackDatagramsKeepTheTimesTheyArrived) {
     startCollecting();
     m_source->setUpdateLatency(0.3);
-    // The first is handed over at once; the reader then lets the next ones gather. The loop's
-    // clock stands still here, so only their arrival times can set them apart.
+    // The first is handed over at once; the next ones then gather in the socket until the
+    // loop's clock has moved past the hold. That clock stands still meanwhile, so only their
+    // arrival times can set them apart.
     sendAndWait({0, 0, 0, 0, 0, 0});
     for (int i = 1; i <= 3; ++i) {
         send({0, 0, 0, double(i), 0, 0});
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
+    m_loop.runPending();
+    EXPECT_EQ(m_motions.size(), 1u) << "handed over during the hold";
+    m_loop.advance(0.3);
     ASSERT_TRUE(runUntil(m_loop, [&] { return m_motions.size() == 4; }))
         << m_motions.size() << " of 4 samples";
     for (std::size_t i = 1; i < m_motions.size(); ++i) {
@@ -175,6 +179,17 @@ TEST_F(UdpMotionSourceTest, HeldBackDatagramsKeepTheTimesTheyArrived) {
     for (std::size_t i = 2; i < m_motions.size(); ++i) {
         EXPECT_GT(m_motions[i].timestamp - m_motions[i - 1].timestamp, 0.01) << i;
     }
+}
+
+TEST_F(UdpMotionSourceTest, ALowerLatencyEndsAHoldAtOnce) {
+    startCollecting();
+    m_source->setUpdateLatency(1.0);
+    sendAndWait({0, 0, 0, 0, 0, 0});
+    send({0, 0, 0, 1, 0, 0});
+    m_loop.advance(0.5);
+    EXPECT_EQ(m_motions.size(), 1u) << "handed over during the hold";
+    m_source->setUpdateLatency(0.0);
+    ASSERT_TRUE(runUntil(m_loop, [&] { return m_motions.size() == 2; }));
 }
 
 TEST_F(UdpMotionSourceTest, MalformedDatagramsAreDroppedAndCounted) {
@@ -245,44 +260,34 @@ TEST(UdpMotionSourceDecode, AnglesNoHeadCanTakeAreMalformed) {
     }
 }
 
-// While the main loop does not run, only the newest samples wait for it, under one posted
-// delivery; the rest are counted as skipped, and the log says so once, and once more when the
-// stream has been handled in time for a second.
+// While the main loop does not run, datagrams wait in the socket; one read hands over at most
+// the newest of them, in order, and every other one is counted as skipped, whether the read
+// passed over it or the kernel dropped it for a full socket. The log says so once, and once more
+// when the stream has been handled in time for a second.
 TEST_F(UdpMotionSourceTest, AMainLoopThatFallsBehindGetsOnlyTheNewestSamples) {
     startCollecting();
-    const std::vector<unsigned char> marker(1, 0); // malformed: counted when read
-    constexpr int batches = 6, perBatch = 100;
-    for (int b = 0; b < batches; ++b) {
-        for (int i = 0; i < perBatch; ++i) {
-            send({0, 0, 0, double(b * perBatch + i) / 10, 0, 0});
-        }
-        // Loopback keeps the order: once the marker is counted the batch has been read.
-        m_sender.sendTo(m_source->port(), marker);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (m_source->droppedDatagrams() < std::uint64_t(b + 1) &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_EQ(m_source->droppedDatagrams(), std::uint64_t(b + 1)) << "batch " << b;
+    constexpr std::size_t sent = 600;
+    for (std::size_t i = 0; i < sent; ++i) {
+        send({0, 0, 0, double(i) / 10, 0, 0});
     }
-    constexpr std::size_t sent = batches * perBatch;
-    constexpr std::size_t kept = UdpMotionSource::maxPendingSamples;
-    EXPECT_EQ(m_source->skippedSamples(), sent - kept);
-    EXPECT_EQ(m_loop.pendingCount(), 2u) << "the silence check and one delivery";
-
     m_loop.runPending();
-    ASSERT_EQ(m_motions.size(), kept);
-    for (std::size_t i = 0; i < kept; ++i) {
-        ASSERT_DOUBLE_EQ(m_motions[i].attitude.yaw, -double(sent - kept + i) / 10 * degree) << i;
+    ASSERT_GE(m_motions.size(), 1u);
+    ASSERT_LE(m_motions.size(), UdpMotionSource::maxPendingSamples);
+    EXPECT_EQ(m_motions.size() + m_source->skippedSamples(), sent) << "lost uncounted";
+    const double first = -m_motions[0].attitude.yaw / degree * 10;
+    for (std::size_t i = 0; i < m_motions.size(); ++i) {
+        ASSERT_NEAR(-m_motions[i].attitude.yaw / degree * 10, first + double(i), 1e-6)
+            << "a contiguous run, in order, at " << i;
     }
     EXPECT_TRUE(m_log->contains(
         "UDP motion: samples come faster than they are handled; only the newest are kept"));
 
+    const std::uint64_t skipped = m_source->skippedSamples();
     m_loop.advance(1.0);
     sendAndWait({0, 0, 0, 1, 1, 1});
-    EXPECT_TRUE(m_log->contains("UDP motion: caught up after skipping " +
-                                std::to_string(sent - kept) + " samples"));
-    EXPECT_EQ(m_source->skippedSamples(), sent - kept);
+    EXPECT_TRUE(m_log->contains("UDP motion: caught up after skipping " + std::to_string(skipped) +
+                                " samples"));
+    EXPECT_EQ(m_source->skippedSamples(), skipped);
 }
 
 TEST_F(UdpMotionSourceTest, NoSamplesReachTheHandlerUnlessUpdatesRun) {
@@ -306,20 +311,18 @@ TEST_F(UdpMotionSourceTest, NoSamplesReachTheHandlerUnlessUpdatesRun) {
     EXPECT_DOUBLE_EQ(m_motions[1].attitude.pitch, 4 * degree);
 }
 
-TEST_F(UdpMotionSourceTest, SamplesReadBeforeAStopAreNotDelivered) {
+TEST_F(UdpMotionSourceTest, DatagramsThatArrivedBeforeAStartAreNotDelivered) {
     startCollecting();
-    send({0, 0, 0, 1, 1, 1});
-    // Wait for the reader to post without letting the loop run the post.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (m_loop.pendingCount() < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_GE(m_loop.pendingCount(), 2u) << "connection check and sample not posted";
+    send({0, 0, 0, 1, 1, 1}); // waits in the socket, unread, across a stop and a new start
     m_source->stopDeviceMotionUpdates();
-    // Even a new start before the loop runs must not receive what the old run read.
     startCollecting();
     m_loop.runPending();
     EXPECT_TRUE(m_motions.empty());
+    EXPECT_EQ(m_delegate.notices(), std::vector<std::string>{"connected"})
+        << "it still counts as the headphones talking";
+    sendAndWait({0, 0, 0, 2, 2, 2});
+    ASSERT_EQ(m_motions.size(), 1u);
+    EXPECT_DOUBLE_EQ(m_motions[0].attitude.pitch, 2 * degree);
 }
 
 TEST_F(UdpMotionSourceTest, ConnectsOnTheFirstDatagramAndDisconnectsAfterThreeSilentSeconds) {
