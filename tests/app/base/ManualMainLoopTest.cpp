@@ -1,11 +1,14 @@
 #include "app/Platform/sim/ManualMainLoop.h"
 
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace hovrin {
@@ -254,6 +257,49 @@ TEST(ManualMainLoop, PostFromOtherThreadsIsSafeAndNothingIsLost) {
     loop.runPending();
     EXPECT_EQ(ran, threads * perThread);
     EXPECT_EQ(loop.pendingCount(), 0u);
+}
+
+TEST(ManualMainLoop, WatchedInputIsTakenWheneverPostedWorkWouldRun) {
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    ManualMainLoop loop;
+    std::vector<std::string> taken;
+    const auto drain = [&] {
+        char bytes[16];
+        const ssize_t n = ::read(fds[0], bytes, sizeof bytes);
+        taken.push_back(n > 0 ? std::string(bytes, static_cast<std::size_t>(n)) : "");
+    };
+    auto watch = loop.watchInput(fds[0], 0.01, drain);
+    ASSERT_NE(watch, nullptr);
+    const auto write = [&](const char* text) {
+        ASSERT_GT(::write(fds[1], text, std::strlen(text)), 0);
+    };
+
+    loop.runPending();
+    EXPECT_TRUE(taken.empty()) << "taken with no input";
+    write("a");
+    loop.runPending();
+    write("b");
+    loop.advance(1.0);
+    // Input that a task's own work produces is taken in the same call.
+    loop.post([&] { write("c"); });
+    loop.runPending();
+    EXPECT_EQ(taken, (std::vector<std::string>{"a", "b", "c"}));
+
+    watch->pause();
+    write("d");
+    loop.advance(1.0);
+    EXPECT_EQ(taken.size(), 3u) << "taken while paused";
+    watch->resume();
+    loop.runPending();
+    EXPECT_EQ(taken.back(), "d");
+
+    write("e");
+    watch.reset();
+    loop.advance(1.0);
+    EXPECT_EQ(taken.size(), 4u) << "taken after the watch was dropped";
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 } // namespace
