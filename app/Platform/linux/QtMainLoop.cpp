@@ -104,9 +104,10 @@ public:
         if (m_polled.empty() || ::poll(m_polled.data(), m_polled.size(), 0) <= 0) {
             return;
         }
-        // Copies: a task may add, pause or remove watches.
-        const std::vector<std::weak_ptr<Watch>> due = m_due;
-        const std::vector<pollfd> polled = m_polled;
+        // Taken out while the tasks run, which may add, pause or remove watches, and handed
+        // back for the next tick.
+        std::vector<std::weak_ptr<Watch>> due = std::move(m_due);
+        std::vector<pollfd> polled = std::move(m_polled);
         for (std::size_t i = 0; i < due.size(); ++i) {
             const auto watch = due[i].lock();
             if (polled[i].revents != 0 && watch && !watch->paused && !m_detached) {
@@ -114,6 +115,8 @@ public:
                 task();
             }
         }
+        m_due = std::move(due);
+        m_polled = std::move(polled);
     }
 
 private:
@@ -131,7 +134,7 @@ private:
 
     void update(Watch& watch) {
         watch.notifier.setEnabled(!m_detached && !watch.paused &&
-                                  !rides(watch, shortestInterval()));
+                                  shortestInterval() > watch.within);
     }
 
     void updateAllIfChanged(double before) {
