@@ -74,7 +74,11 @@ UdpMotionSource::UdpMotionSource(MainLoop& loop, std::uint16_t port) : m_loop(lo
     if (m_socket < 0) {
         return;
     }
-    m_watch = m_loop.watchInput(m_socket, readWithin, [this] { readWaiting(); });
+    m_watch = m_loop.watchInput(m_socket, readWithin, [this] {
+        if (readWaiting() > 0) {
+            holdBack();
+        }
+    });
     if (!m_watch) {
         m_listenError = "Cannot read 127.0.0.1:" + std::to_string(m_port) +
                         ": the main loop cannot watch the socket";
@@ -197,7 +201,7 @@ std::optional<Attitude> UdpMotionSource::decodeDatagram(const unsigned char* dat
     return Attitude{-radians(values[3]), radians(values[4]), -radians(values[5])};
 }
 
-void UdpMotionSource::readWaiting() {
+int UdpMotionSource::readWaiting() {
     m_keptStart = 0;
     m_keptCount = 0;
     m_skippedThisRead = 0;
@@ -207,11 +211,8 @@ void UdpMotionSource::readWaiting() {
     }
     countKernelDrops();
     reportSkipping(m_skippedThisRead);
-    const bool found = m_keptCount > 0;
     deliverKept();
-    if (found) {
-        holdBack();
-    }
+    return read;
 }
 
 bool UdpMotionSource::readOne() {

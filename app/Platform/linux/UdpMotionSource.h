@@ -70,7 +70,8 @@ public:
 
 private:
     void listen(std::uint16_t port);
-    void readWaiting();
+    // How many datagrams it read.
+    int readWaiting();
     // False once the socket is drained.
     bool readOne();
     void countKernelDrops();
