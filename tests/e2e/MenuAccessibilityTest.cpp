@@ -2,6 +2,7 @@
 // bus on it), driven from its menu as a screen reader or switch access drives it: each control
 // found by name and role, then its own action run.
 
+#include "AccessibilityBus.h"
 #include "PrivateSessionBus.h"
 #include "ScreenReader.h"
 #include "XvfbServer.h"
@@ -69,8 +70,7 @@ struct Desktop : testing::Environment {
         setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         unsetenv("AT_SPI_BUS_ADDRESS");
-        launcher =
-            ChildProcess::start({HOVRIN_ATSPI_BUS_LAUNCHER, "--launch-immediately"}, {}, error);
+        launcher = AccessibilityBus::start(HOVRIN_ATSPI_BUS_LAUNCHER, bus->address(), error);
         connected = launcher && ScreenReader::connect();
         if (launcher && !connected) {
             error = "cannot connect to the accessibility bus";
@@ -83,7 +83,7 @@ struct Desktop : testing::Environment {
     ScratchDirectory runtime{"hovrin-a11y-runtime"};
     std::unique_ptr<XvfbServer> server;
     std::unique_ptr<PrivateSessionBus> bus;
-    std::unique_ptr<ChildProcess> launcher;
+    std::unique_ptr<AccessibilityBus> launcher;
     bool connected = false;
 };
 
@@ -126,7 +126,10 @@ protected:
         m_app = ChildProcess::spawn({HOVRIN_APP_PATH}, options, error);
         ASSERT_TRUE(m_app) << error;
         m_application = ScreenReader::application(m_app->pid(), 20s);
-        ASSERT_TRUE(m_application) << "hovrin never appeared on the accessibility bus\n" << log();
+        ASSERT_TRUE(m_application)
+            << "hovrin (" << m_app->pid() << ") never appeared on the accessibility bus; it lists "
+            << testing::PrintToString(ScreenReader::applicationProcesses()) << "\n"
+            << log();
         // Without a tray the menu opens as a window of its own at launch.
         ASSERT_TRUE(ScreenReader::waitFor([&] { return menu().has_value(); }, 20s))
             << "no menu window\n"
@@ -154,6 +157,14 @@ protected:
         return std::nullopt;
     }
     std::optional<Element> menu() const { return window("Hovrin"); }
+    // What a failed wait saw: every window of the application, as "title (showing)".
+    std::string windows() const {
+        std::string out = "windows:";
+        for (const auto& child : m_application->children()) {
+            out += " \"" + child.name() + (child.showing() ? "\" (showing)" : "\" (hidden)");
+        }
+        return out + "\n";
+    }
 
     std::optional<nlohmann::json> storedSettings() const {
         std::ifstream in(preferencesPath());
@@ -224,7 +235,7 @@ TEST_P(MenuWindowButtons, PressOpensTheirWindow) {
     ASSERT_TRUE(button->act("Press"));
     EXPECT_TRUE(ScreenReader::waitFor([&] { return window(GetParam().window).has_value(); }, 10s))
         << "Press on " << GetParam().button << " opened nothing\n"
-        << log();
+        << windows() << log();
 }
 
 INSTANTIATE_TEST_SUITE_P(

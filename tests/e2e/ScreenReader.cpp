@@ -194,6 +194,16 @@ std::optional<ScreenReader::Element> ScreenReader::application(int pid,
     return found;
 }
 
+std::vector<int> ScreenReader::applicationProcesses() {
+    dispatch();
+    std::vector<int> out;
+    Element desktop(atspi_get_desktop(0));
+    for (const auto& app : desktop.children()) {
+        out.push_back(static_cast<int>(atspi_accessible_get_process_id(app.m_accessible, nullptr)));
+    }
+    return out;
+}
+
 std::vector<ScreenReader::Element> ScreenReader::all(const Element& root) {
     dispatch();
     std::vector<Element> out;

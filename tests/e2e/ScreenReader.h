@@ -57,6 +57,8 @@ public:
 
     // The application of that process on the bus, once it is there (within `timeout`).
     static std::optional<Element> application(int pid, std::chrono::milliseconds timeout);
+    // The process ids of the applications the desktop lists now, for a failure's message.
+    static std::vector<int> applicationProcesses();
     // Every element under `root` (itself included), depth first, bounded.
     static std::vector<Element> all(const Element& root);
     // The first element under `root` with that name and role.

@@ -3,6 +3,7 @@
 // configuration directory, Settings… in the menu opens the window; panes switch and controls
 // move from pointer clicks and from AT-SPI actions, and each change lands in the preferences
 // file at once.
+#include "AccessibilityBus.h"
 #include "PrivateSessionBus.h"
 #include "ScreenReader.h"
 #include "XvfbServer.h"
@@ -75,10 +76,7 @@ protected:
         setenv("DISPLAY", m_server->displayName().c_str(), 1);
         setenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().c_str(), 1);
         unsetenv("AT_SPI_BUS_ADDRESS");
-        ChildProcess::Options launcherOptions;
-        launcherOptions.output = ChildProcess::Stream::discarded();
-        m_launcher =
-            ChildProcess::spawn({launcher, "--launch-immediately"}, launcherOptions, error);
+        m_launcher = AccessibilityBus::start(launcher, m_bus->address(), error);
         ASSERT_TRUE(m_launcher) << error;
 
         m_scratch = std::make_unique<ScratchDirectory>("hovrin-settings-e2e");
@@ -183,7 +181,7 @@ protected:
     OrphanReaper m_reaper;
     std::unique_ptr<XvfbServer> m_server;
     std::unique_ptr<PrivateSessionBus> m_bus;
-    std::unique_ptr<ChildProcess> m_launcher;
+    std::unique_ptr<AccessibilityBus> m_launcher;
     std::unique_ptr<ScratchDirectory> m_scratch;
     std::filesystem::path m_config;
     Display* m_display = nullptr;

@@ -26,12 +26,21 @@ target_link_libraries(hovrin_probe_target_window PRIVATE Qt6::Widgets)
 target_compile_definitions(hovrin_probe_target_window PRIVATE QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_probe_target_window)
 
+# The accessibility bus of a private session bus, for every test that reads windows as a
+# screen reader does.
+add_library(hovrin_test_accessibility_bus STATIC probe/AccessibilityBus.cpp)
+target_include_directories(hovrin_test_accessibility_bus PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/probe)
+target_link_libraries(hovrin_test_accessibility_bus PUBLIC hovrin_test_process
+                                                    PRIVATE PkgConfig::ATSPI)
+hovrin_warnings(hovrin_test_accessibility_bus)
+
 add_executable(hovrin_platform_atspi_test
     probe/AtspiProbeTest.cpp
     stem/PrivateSessionBus.cpp
     x11/XvfbServer.cpp
 )
 target_link_libraries(hovrin_platform_atspi_test PRIVATE hovrin_probe_linux PkgConfig::ATSPI
+                                                      hovrin_test_accessibility_bus
                                                       hovrin_test_process GTest::gtest_main)
 target_compile_definitions(hovrin_platform_atspi_test PRIVATE
     HOVRIN_PROBE_TARGET_PATH="$<TARGET_FILE:hovrin_probe_target_window>"

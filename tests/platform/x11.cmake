@@ -15,6 +15,7 @@ gtest_discover_tests(hovrin_platform_x11_logic_test PROPERTIES LABELS platform)
 add_executable(hovrin_platform_x11_test
     x11/X11BackendsTest.cpp
     x11/XvfbServer.cpp
+    ../support/X11WindowsTest.cpp
 )
 target_link_libraries(hovrin_platform_x11_test PRIVATE hovrin_x11 PkgConfig::HOVRIN_X11_TEST
                                                     hovrin_test_process GTest::gtest_main)

@@ -16,6 +16,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,7 @@ TEST_F(PanesTest, NumbersUseCRoundingAndAPointInADecimalCommaLocale) {
 // Device polling, pane by pane: the paired list is read when the pane shows and every 3 s
 // while it does, and never by the other panes.
 struct PollingCase {
+    friend void PrintTo(const PollingCase& c, std::ostream* os) { *os << c.pane; }
     const char* pane;
     bool polls;
 };

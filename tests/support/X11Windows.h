@@ -33,8 +33,31 @@ inline std::string windowTitle(Display* display, Window window) {
     return title;
 }
 
-// A viewable window under `window` (itself included) titled `name`, if there is one.
-inline std::optional<Window> findViewableWindow(Display* display, Window window, const char* name) {
+// Another client's windows can go away while they are read. Xlib's default handler would end
+// the whole process on the BadWindow that follows, leaving the programs it started holding the
+// test runner's output open; while this lives, errors are dropped and reads fail instead.
+class IgnoredXErrors {
+public:
+    explicit IgnoredXErrors(Display* display) : m_display(display) {
+        XSync(m_display, False);
+        m_previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~IgnoredXErrors() {
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+    }
+    IgnoredXErrors(const IgnoredXErrors&) = delete;
+    IgnoredXErrors& operator=(const IgnoredXErrors&) = delete;
+
+private:
+    Display* m_display;
+    XErrorHandler m_previous = nullptr;
+};
+
+namespace detail {
+
+inline std::optional<Window> findViewableWindowUnder(Display* display, Window window,
+                                                     const char* name) {
     XWindowAttributes attributes;
     if (windowTitle(display, window) == name &&
         XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
@@ -47,12 +70,20 @@ inline std::optional<Window> findViewableWindow(Display* display, Window window,
     }
     std::optional<Window> found;
     for (unsigned i = 0; i < count && !found; ++i) {
-        found = findViewableWindow(display, children[i], name);
+        found = findViewableWindowUnder(display, children[i], name);
     }
     if (children) {
         XFree(children);
     }
     return found;
+}
+
+} // namespace detail
+
+// A viewable window under `window` (itself included) titled `name`, if there is one.
+inline std::optional<Window> findViewableWindow(Display* display, Window window, const char* name) {
+    const IgnoredXErrors ignored(display);
+    return detail::findViewableWindowUnder(display, window, name);
 }
 
 } // namespace hovrin::test

@@ -1,5 +1,6 @@
 #include "../stem/PrivateSessionBus.h"
 #include "../x11/XvfbServer.h"
+#include "AccessibilityBus.h"
 #include "app/Platform/linux/AtspiAccessibility.h"
 #include "app/Platform/linux/X11OwnWindows.h"
 #include "app/Platform/linux/XFixesCursor.h"
@@ -34,32 +35,6 @@ namespace hovrin {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Whether `name` gets an owner on the bus within `timeout`.
-bool waitForName(const std::string& address, const char* name, std::chrono::seconds timeout) {
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error);
-    if (!connection || !dbus_bus_register(connection, &error)) {
-        dbus_error_free(&error);
-        if (connection) {
-            dbus_connection_close(connection);
-            dbus_connection_unref(connection);
-        }
-        return false;
-    }
-    bool owned = false;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!owned && std::chrono::steady_clock::now() < deadline) {
-        owned = dbus_bus_name_has_owner(connection, name, nullptr);
-        if (!owned) {
-            std::this_thread::sleep_for(20ms);
-        }
-    }
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
-    return owned;
-}
 
 // The most descriptors one iteration of the default GLib context polled.
 guint polledDescriptors = 0;
@@ -107,11 +82,8 @@ protected:
         setenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().c_str(), 1);
         unsetenv("AT_SPI_BUS_ADDRESS");
 
-        m_launcher = test::ChildProcess::start({launcher, "--launch-immediately"}, {}, error);
+        m_launcher = test::AccessibilityBus::start(launcher, m_bus->address(), error);
         ASSERT_TRUE(m_launcher) << error;
-        ASSERT_TRUE(waitForName(m_bus->address(), "org.a11y.Bus", 10s))
-            << "at-spi-bus-launcher did not take the name org.a11y.Bus on the private session "
-               "bus within 10 s";
 
         m_target = test::ChildProcess::start({HOVRIN_PROBE_TARGET_PATH},
                                              {{"QT_QPA_PLATFORM", "xcb"},
@@ -156,7 +128,7 @@ protected:
     test::OrphanReaper m_reaper;
     std::unique_ptr<test::XvfbServer> m_server;
     std::unique_ptr<test::PrivateSessionBus> m_bus;
-    std::unique_ptr<test::ChildProcess> m_launcher;
+    std::unique_ptr<test::AccessibilityBus> m_launcher;
     std::unique_ptr<test::ChildProcess> m_target;
     Vec2 m_button;
     ManualMainLoop m_loop;
