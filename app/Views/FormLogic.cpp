@@ -1,5 +1,6 @@
 #include "app/Views/FormLogic.h"
 
+#include "app/Services/HotKey.h"
 #include "app/Views/ActionChoice.h"
 #include "app/Views/HeadReadout.h"
 #include "app/Views/ValueFormat.h"
@@ -46,6 +47,16 @@ QVariantMap FormLogic::headReadout(const QVariant& value, double tiltThreshold) 
             {QStringLiteral("dotY"), dot.y},
             {QStringLiteral("rows"), rows},
             {QStringLiteral("status"), qText(HeadReadout::status(live, tiltThreshold))}};
+}
+
+QVariantList FormLogic::hotKeys() {
+    QVariantList list;
+    for (const HotKey& key : HotKey::all()) {
+        list.push_back(QVariantMap{{QStringLiteral("id"), key.id},
+                                   {QStringLiteral("display"), qText(key.display)},
+                                   {QStringLiteral("description"), qText(key.description)}});
+    }
+    return list;
 }
 
 QVariantList FormLogic::actionChoices() {

@@ -12,7 +12,7 @@
 namespace hovrin {
 
 // What the form components compute rather than draw, for QML: number formats, the head
-// visualiser's dot and texts, the action pickers' entries. Stateless.
+// visualiser's dot and texts, the action pickers' entries, the shortcut list. Stateless.
 class FormLogic : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -31,6 +31,9 @@ public:
     Q_INVOKABLE static QVariantList actionChoices();
     // "Nod" for "nod"; empty for a name that is no trigger.
     Q_INVOKABLE static QString triggerName(const QString& trigger);
+
+    // [{id, display, description}] of the global hot keys, in their order.
+    static QVariantList hotKeys();
 
     // The controller's published map form (AppController::liveReadoutMap) read back.
     static LiveReadout liveReadout(const QVariant& value);

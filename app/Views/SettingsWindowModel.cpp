@@ -2,7 +2,7 @@
 
 #include "app/Controller/AppController.h"
 #include "app/Platform/ApplicationBundle.h"
-#include "app/Services/HotKey.h"
+#include "app/Views/FormLogic.h"
 #include "app/Views/PairingModel.h"
 #include "app/Views/ValueFormat.h"
 
@@ -188,13 +188,7 @@ QString SettingsWindowModel::nodHelp() const {
 }
 
 QVariantList SettingsWindowModel::hotKeys() const {
-    QVariantList list;
-    for (const HotKey& key : HotKey::all()) {
-        list.push_back(QVariantMap{{QStringLiteral("id"), key.id},
-                                   {QStringLiteral("display"), qText(key.display)},
-                                   {QStringLiteral("description"), qText(key.description)}});
-    }
-    return list;
+    return FormLogic::hotKeys();
 }
 
 QString SettingsWindowModel::versionText(const std::optional<std::string>& shortVersion) {

@@ -4,7 +4,7 @@
 #include "app/Controller/HowTo.h"
 #include "app/Controller/PointerActionSymbol.h"
 #include "app/Platform/Diagnostics.h"
-#include "app/Services/HotKey.h"
+#include "app/Views/FormLogic.h"
 #include "app/Views/NotificationCenter.h"
 #include "app/Views/PairingModel.h"
 
@@ -238,13 +238,7 @@ QVariantList TourModel::bindings() const {
 }
 
 QVariantList TourModel::hotKeys() const {
-    QVariantList list;
-    for (const HotKey& key : HotKey::all()) {
-        list.append(QVariantMap{{"id", key.id},
-                                {"display", QString::fromStdString(key.display)},
-                                {"description", QString::fromStdString(key.description)}});
-    }
-    return list;
+    return FormLogic::hotKeys();
 }
 
 QVariantList TourModel::missingRows() const {
