@@ -64,8 +64,7 @@ public:
         const std::weak_ptr<Watch> weak = watch;
         QObject::connect(&watch->notifier, &QSocketNotifier::activated, &watch->notifier, [weak] {
             if (const auto locked = weak.lock()) {
-                const MainLoop::Task task = locked->task;
-                task();
+                locked->task();
             }
         });
         update(*watch);
@@ -111,8 +110,7 @@ public:
         for (std::size_t i = 0; i < due.size(); ++i) {
             const auto watch = due[i].lock();
             if (polled[i].revents != 0 && watch && !watch->paused && !m_detached) {
-                const MainLoop::Task task = watch->task;
-                task();
+                watch->task();
             }
         }
         m_due = std::move(due);
