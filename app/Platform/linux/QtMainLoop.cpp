@@ -64,8 +64,7 @@ public:
         const std::weak_ptr<Watch> weak = watch;
         QObject::connect(&watch->notifier, &QSocketNotifier::activated, &watch->notifier, [weak] {
             if (const auto locked = weak.lock()) {
-                const MainLoop::Task task = locked->task;
-                task();
+                locked->task();
             }
         });
         update(*watch);
@@ -111,8 +110,7 @@ public:
         for (std::size_t i = 0; i < due.size(); ++i) {
             const auto watch = due[i].lock();
             if (polled[i].revents != 0 && watch && !watch->paused && !m_detached) {
-                const MainLoop::Task task = watch->task;
-                task();
+                watch->task();
             }
         }
         m_due = std::move(due);
@@ -203,7 +201,7 @@ public:
     PreciseTimer(double interval, MainLoop::Task task,
                  std::shared_ptr<QtMainLoop::TickRiders> riders)
         : m_interval(std::max(interval, 0.001)), m_start(QtMainLoop::uptime()),
-          m_task(std::make_shared<MainLoop::Task>(std::move(task))), m_riders(std::move(riders)) {
+          m_shared(std::make_shared<Shared>(std::move(task))), m_riders(std::move(riders)) {
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { tick(); });
@@ -212,7 +210,10 @@ public:
         m_riders->ticking(this, m_interval);
     }
 
-    ~PreciseTimer() override { m_riders->halted(this); }
+    ~PreciseTimer() override {
+        ++m_shared->restarts;
+        m_riders->halted(this);
+    }
 
     PreciseTimer(const PreciseTimer&) = delete;
     PreciseTimer& operator=(const PreciseTimer&) = delete;
@@ -230,7 +231,7 @@ public:
         if (!m_active || m_timer.isActive()) {
             return;
         }
-        ++*m_restarts;
+        ++m_shared->restarts;
         // A fresh phase: the caller has just done the work of a tick.
         m_start = QtMainLoop::uptime();
         m_ticks = 0;
@@ -252,7 +253,7 @@ private:
     }
 
     void halt() {
-        ++*m_restarts;
+        ++m_shared->restarts;
         m_timer.stop();
         m_riders->halted(this);
     }
@@ -261,15 +262,13 @@ private:
         // Re-armed before the task runs, so a task that stops, suspends or destroys this timer
         // has the last word.
         arm();
-        // Local references: input or the task may destroy this timer.
-        const auto task = m_task;
-        const std::weak_ptr<std::uint64_t> restarts = m_restarts;
-        const std::uint64_t before = *m_restarts;
+        // A local reference: input or the task may destroy this timer.
+        const auto shared = m_shared;
+        const std::uint64_t before = shared->restarts;
         m_riders->beforeTick();
-        // Input that stopped, suspended or restarted the timer took this tick's place.
-        const auto after = restarts.lock();
-        if (after && *after == before) {
-            (*task)();
+        // Input that stopped, suspended, restarted or destroyed the timer took this tick's place.
+        if (shared->restarts == before) {
+            shared->task();
         }
     }
 
@@ -277,10 +276,15 @@ private:
     double m_start;
     long long m_ticks = 0;
     bool m_active = false;
-    std::shared_ptr<MainLoop::Task> m_task;
+    // Outlives the timer while one of its ticks runs.
+    struct Shared {
+        explicit Shared(MainLoop::Task work) : task(std::move(work)) {}
+        MainLoop::Task task;
+        // Bumped by every stop, suspend and resume, and by the timer's end.
+        std::uint64_t restarts = 0;
+    };
+    std::shared_ptr<Shared> m_shared;
     std::shared_ptr<QtMainLoop::TickRiders> m_riders;
-    // Bumped by every stop, suspend and resume.
-    std::shared_ptr<std::uint64_t> m_restarts = std::make_shared<std::uint64_t>(0);
     QTimer m_timer;
 };
 

@@ -204,13 +204,13 @@ std::optional<Attitude> UdpMotionSource::decodeDatagram(const unsigned char* dat
 int UdpMotionSource::readWaiting() {
     m_keptStart = 0;
     m_keptCount = 0;
-    m_skippedThisRead = 0;
+    const std::uint64_t skippedBefore = m_skipped;
     int read = 0;
     while (read < datagramsPerRead && readOne()) {
         ++read;
     }
     countKernelDrops();
-    reportSkipping(m_skippedThisRead);
+    reportSkipping(m_skipped - skippedBefore);
     deliverKept();
     return read;
 }
@@ -257,7 +257,6 @@ void UdpMotionSource::countKernelDrops() {
     const std::uint32_t lost = memory[SK_MEMINFO_DROPS] - m_kernelDrops;
     m_kernelDrops = memory[SK_MEMINFO_DROPS];
     m_skipped += lost;
-    m_skippedThisRead += lost;
 }
 
 void UdpMotionSource::noteDatagram(double at) {
@@ -277,7 +276,6 @@ void UdpMotionSource::keep(const DeviceMotion& motion) {
         m_keptStart = (m_keptStart + 1) % maxPendingSamples;
         --m_keptCount;
         ++m_skipped;
-        ++m_skippedThisRead;
     }
     m_kept[(m_keptStart + m_keptCount) % maxPendingSamples] = motion;
     ++m_keptCount;

@@ -104,7 +104,6 @@ private:
     std::array<DeviceMotion, maxPendingSamples> m_kept{};
     std::size_t m_keptStart = 0;
     std::size_t m_keptCount = 0;
-    std::uint64_t m_skippedThisRead = 0;
 
     double m_latency = 0;
     // Counts holds, so a hold cut short by a lower latency does not end a later one.

@@ -149,8 +149,7 @@ bool ManualMainLoop::runInput(std::size_t& budget) {
         const auto input = ready[i].lock();
         if (polled[i].revents != 0 && input && !input->paused) {
             spend(budget);
-            const Task task = input->task;
-            task();
+            input->task();
             ran = true;
         }
     }
