@@ -17,7 +17,8 @@
 #include <vector>
 
 // Xlib comes last: its macros (None, Bool, Status) break Qt's and gtest's declarations.
-#include <X11/Xatom.h>
+#include "support/X11Windows.h"
+
 #include <X11/Xlib.h>
 
 namespace hovrin::test {
@@ -40,23 +41,8 @@ public:
 
     Display* display() const { return m_display; }
 
-    // _NET_WM_NAME of a window, as a window manager or a taskbar reads it.
     std::string windowName(WId window) const {
-        const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        std::string text;
-        if (XGetWindowProperty(m_display, static_cast<Window>(window), name, 0, 1024, False, utf8,
-                               &type, &format, &count, &after, &data) == Success &&
-            data) {
-            text.assign(reinterpret_cast<const char*>(data), count);
-            XFree(data);
-        }
-        return text;
+        return netWmName(m_display, static_cast<Window>(window));
     }
 
     // The root's children from bottom to top.

@@ -7,9 +7,8 @@
 
 namespace hovrin::test {
 
-// A window's title as a window manager reads it: _NET_WM_NAME (UTF-8, as Qt sets it), else
-// WM_NAME.
-inline std::string windowTitle(Display* display, Window window) {
+// _NET_WM_NAME of a window (UTF-8, as Qt sets it), as a window manager or a taskbar reads it.
+inline std::string netWmName(Display* display, Window window) {
     const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Atom type = 0;
@@ -17,14 +16,22 @@ inline std::string windowTitle(Display* display, Window window) {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    std::string title;
+    std::string text;
     if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &count,
                            &after, &data) == Success &&
         data) {
-        title.assign(reinterpret_cast<const char*>(data), count);
+        text.assign(reinterpret_cast<const char*>(data), count);
         XFree(data);
+    }
+    return text;
+}
+
+// A window's title as a window manager reads it: _NET_WM_NAME, else WM_NAME.
+inline std::string windowTitle(Display* display, Window window) {
+    if (std::string title = netWmName(display, window); !title.empty()) {
         return title;
     }
+    std::string title;
     char* plain = nullptr;
     if (XFetchName(display, window, &plain) && plain) {
         title = plain;
