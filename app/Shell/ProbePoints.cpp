@@ -1,5 +1,7 @@
 #include "app/Shell/ProbePoints.h"
 
+#include "core/detail/WhiteSpace.h"
+
 #include <cctype>
 #include <clocale>
 #include <cmath>
@@ -13,15 +15,6 @@ namespace {
 
 // The probe turns coordinates into whole pixels of an X screen.
 constexpr double coordinateLimit = 2147483648.0;
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 template <typename Fn> void forEachPart(std::string_view text, char separator, Fn fn) {
     std::size_t start = 0;
@@ -65,7 +58,7 @@ std::vector<Vec2> parseProbePoints(std::string_view text) {
     forEachPart(text, ';', [&points](std::string_view segment) {
         std::vector<double> numbers;
         forEachPart(segment, ',', [&numbers](std::string_view part) {
-            if (const auto number = parseDecimal(trimmed(part))) {
+            if (const auto number = parseDecimal(detail::trimBlanks(part))) {
                 numbers.push_back(*number);
             }
         });

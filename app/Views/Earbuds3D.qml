@@ -10,7 +10,7 @@ View3D {
 
     // "idle", "searching" or "live".
     property string earbudsState: "idle"
-    // The controller's live readout: {hasData, yaw, pitch, relativeRoll}.
+    // The controller's live readout map (AppController.liveReadout).
     property var live: ({})
     property color accentColor: "#3d7eff"
     readonly property color celebrationColor: "#34c759"

@@ -1,5 +1,7 @@
 #include "app/Views/EarbudsScene.h"
 
+#include "app/Views/FormLogic.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -94,12 +96,7 @@ void EarbudsScene::apply(const LiveReadout& live, bool animated) {
 }
 
 void EarbudsScene::applyReadout(const QVariantMap& live, bool animated) {
-    LiveReadout readout;
-    readout.hasData = live.value(QStringLiteral("hasData")).toBool();
-    readout.yaw = live.value(QStringLiteral("yaw")).toDouble();
-    readout.pitch = live.value(QStringLiteral("pitch")).toDouble();
-    readout.relativeRoll = live.value(QStringLiteral("relativeRoll")).toDouble();
-    apply(readout, animated);
+    apply(FormLogic::liveReadout(live), animated);
 }
 
 } // namespace hovrin

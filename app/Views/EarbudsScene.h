@@ -54,7 +54,7 @@ public:
     Q_INVOKABLE void setState(const QString& state);
     // Turns the pair with the head while live and the readout has data; otherwise nothing.
     void apply(const LiveReadout& live, bool animated);
-    // The same, from the map the tour publishes ({hasData, yaw, pitch, relativeRoll}).
+    // The same, from the controller's published map (AppController.liveReadout).
     Q_INVOKABLE void applyReadout(const QVariantMap& live, bool animated);
 
     // x modulo 360 into (−180, 180], keeping its sign first.

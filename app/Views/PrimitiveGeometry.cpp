@@ -32,7 +32,11 @@ PrimitiveMesh meshFor(PrimitiveGeometry::Shape shape, const PrimitiveGeometry& g
 
 } // namespace
 
-PrimitiveGeometry::PrimitiveGeometry(QQuick3DObject* parent) : QQuick3DGeometry(parent) {
+PrimitiveGeometry::PrimitiveGeometry(QQuick3DObject* parent) : QQuick3DGeometry(parent) {}
+
+// QML sets the sizes one by one after construction: the mesh is made once they are all in.
+void PrimitiveGeometry::componentComplete() {
+    QQuick3DGeometry::componentComplete();
     rebuild();
 }
 
@@ -78,6 +82,9 @@ void PrimitiveGeometry::setSegments(int segments) {
 }
 
 void PrimitiveGeometry::rebuild() {
+    if (!isComponentComplete()) {
+        return;
+    }
     const PrimitiveMesh mesh = meshFor(m_shape, *this);
     clear();
     setPrimitiveType(PrimitiveType::Triangles);

@@ -8,7 +8,8 @@ namespace hovrin {
 // One of the simple solids of the earbuds as a model's geometry, in scene units (Qt Quick 3D's
 // own meshes are 100 units across and cannot be parameterised). Which sizes count depends on
 // the shape: sphere radius; capsule radius and height; cylinder radius and height; box width,
-// height and length; torus radius and pipeRadius.
+// height and length; torus radius and pipeRadius. The mesh is made when the QML object is
+// complete and again on every later change.
 class PrimitiveGeometry : public QQuick3DGeometry {
     Q_OBJECT
     QML_ELEMENT
@@ -43,6 +44,9 @@ public:
 
 Q_SIGNALS:
     void shapeChanged();
+
+protected:
+    void componentComplete() override;
 
 private:
     void setSize(float& field, float value);

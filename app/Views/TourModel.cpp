@@ -87,7 +87,6 @@ TourModel::TourModel(AppController& controller, PairingModel& pairing, Actions a
     connect(&m_controller, &AppController::trackingEnabledChanged, this, &TourModel::stageChanged);
     connect(&m_controller, &AppController::modeChanged, this, &TourModel::stageChanged);
     connect(&m_controller, &AppController::settingsChanged, this, &TourModel::settingsChanged);
-    connect(&m_controller, &AppController::liveChanged, this, &TourModel::liveChanged);
     connect(&m_controller, &AppController::lastTriggerEventChanged, this, [this] {
         if (const auto event = m_controller.lastTriggerEvent()) {
             Q_EMIT triggerDispatched(qText(Triggers::rawValue(event->trigger)));
@@ -286,14 +285,6 @@ QVariantList TourModel::missingRows() const {
                                "Connect", "connect"));
     }
     return rows;
-}
-
-QVariantMap TourModel::live() const {
-    const LiveReadout& live = m_controller.live();
-    return {{"hasData", live.hasData},
-            {"yaw", live.yaw},
-            {"pitch", live.pitch},
-            {"relativeRoll", live.relativeRoll}};
 }
 
 void TourModel::go(int delta) {

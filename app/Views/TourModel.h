@@ -53,8 +53,6 @@ class TourModel : public QObject {
     Q_PROPERTY(QVariantList hotKeys READ hotKeys CONSTANT FINAL)
     // What the last page still lists, each a map {symbol, title, detail, button, action}.
     Q_PROPERTY(QVariantList missingRows READ missingRows NOTIFY stateChanged FINAL)
-    // The controller's live readout as {hasData, yaw, pitch, relativeRoll}.
-    Q_PROPERTY(QVariantMap live READ live NOTIFY liveChanged FINAL)
 
 public:
     // Wait between the permissions being granted and the move to the connect page.
@@ -93,7 +91,6 @@ public:
     QVariantList bindings() const;
     QVariantList hotKeys() const;
     QVariantList missingRows() const;
-    QVariantMap live() const;
 
     // Moves the displayed step by `delta` when the result is a page; otherwise nothing.
     Q_INVOKABLE void go(int delta);
@@ -121,7 +118,6 @@ Q_SIGNALS:
     void triedItChanged();
     void stageChanged();
     void settingsChanged();
-    void liveChanged();
     // A trigger was dispatched; its raw name ("nod", "stemSingle", "dwell" ...).
     void triggerDispatched(const QString& trigger);
 

@@ -59,7 +59,7 @@ Item {
         id: earbuds3d
         Earbuds3D {
             earbudsState: stage.tour.stageState
-            live: stage.tour.live
+            live: stage.tour.controller.liveReadout
             accentColor: stage.accent
         }
     }

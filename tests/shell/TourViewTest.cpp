@@ -12,7 +12,10 @@
 #include <QAccessibleActionInterface>
 #include <QQuickItem>
 #include <QTest>
+#include <QVector3D>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -446,6 +449,29 @@ TEST_F(TourTest, AFirstRunDrawsTheEarbudsIn3D) {
     launchTour(0);
     EXPECT_TRUE(waitUntil([this] { return earbudsKind(item("earbuds")).startsWith("Earbuds3D"); }))
         << earbudsKind(item("earbuds")).toStdString();
+}
+
+TEST_F(TourTest, The3DEarbudsTurnWithTheControllersLiveReadout) {
+    launchTour(0);
+    QQuickItem* view = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* loader = item("earbuds");
+        view = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+        return view != nullptr;
+    }));
+    QObject* scene = view->property("earbuds").value<QObject*>();
+    ASSERT_NE(scene, nullptr);
+    // The first readout of a live period is the baseline; the next turn shows relative to it.
+    rig->deliver(MotionSample{1.0, 0, 0, 0});
+    rig->loop.advance(0.2);
+    rig->deliver(MotionSample{1.01, 0, 0, 0});
+    ASSERT_TRUE(waitUntil([&] { return scene->property("state").toString() == "live"; }));
+    rig->loop.advance(0.2);
+    rig->deliver(MotionSample{1.02, 20 * std::numbers::pi / 180, 0, 0});
+    ASSERT_TRUE(rig->controller().live().hasData);
+    EXPECT_TRUE(waitUntil([&] {
+        return std::abs(scene->property("pairRotation").value<QVector3D>().y() - 20 * 0.99) < 0.01;
+    })) << scene->property("pairRotation").value<QVector3D>().y();
 }
 
 TEST_F(ShellTest, ATourOpenedLaterWithoutTheGpuRendererShowsFlatEarbuds) {
