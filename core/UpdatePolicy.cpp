@@ -16,7 +16,7 @@ std::optional<AvailableUpdate> update(std::string_view current, const ReleaseInf
     if (release.draft || release.prerelease) {
         return std::nullopt;
     }
-    const auto offered = AppVersion::parse(release.tagName);
+    const auto offered = release.version();
     if (!offered) {
         return std::nullopt;
     }

@@ -14,10 +14,6 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-bool isHttps(const std::string& url) {
-    return detail::isHttpsURL(url);
-}
-
 } // namespace
 
 UpdateController::UpdateController(MainLoop& loop, PreferencesStore& preferences,
@@ -190,7 +186,7 @@ void UpdateController::skip() {
 
 void UpdateController::openReleaseNotes() {
     // The feed names the page; only an https page is opened.
-    if (m_available && isHttps(m_available->release.htmlURL) && m_options.openURL) {
+    if (m_available && detail::isHttpsURL(m_available->release.htmlURL) && m_options.openURL) {
         m_options.openURL(m_available->release.htmlURL);
     }
 }
@@ -248,12 +244,14 @@ bool UpdateController::adHocSigned() const {
 
 QString UpdateController::downloadURL() const {
     if (m_available) {
-        if (const auto archive = m_available->release.archive(); archive && isHttps(archive->url)) {
+        if (const auto archive = m_available->release.archive();
+            archive && detail::isHttpsURL(archive->url)) {
             return QString::fromStdString(archive->url);
         }
     }
-    return isHttps(m_options.releasesPage) ? QString::fromStdString(m_options.releasesPage)
-                                           : QString();
+    return detail::isHttpsURL(m_options.releasesPage)
+               ? QString::fromStdString(m_options.releasesPage)
+               : QString();
 }
 
 QString UpdateController::installState() const {

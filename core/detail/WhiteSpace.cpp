@@ -16,47 +16,33 @@ bool isAsciiSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// The byte length of the white-space character at the front of `text`, or at its back.
+std::size_t spaceLength(std::string_view text, bool atBack) {
+    if (text.empty()) {
+        return 0;
+    }
+    if (isAsciiSpace(atBack ? text.back() : text.front())) {
+        return 1;
+    }
+    for (std::string_view space : unicodeSpaces) {
+        if (atBack ? text.ends_with(space) : text.starts_with(space)) {
+            return space.size();
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 std::size_t whiteSpaceLength(std::string_view text) {
-    if (text.empty()) {
-        return 0;
-    }
-    if (isAsciiSpace(text.front())) {
-        return 1;
-    }
-    for (std::string_view space : unicodeSpaces) {
-        if (text.starts_with(space)) {
-            return space.size();
-        }
-    }
-    return 0;
+    return spaceLength(text, false);
 }
-
-namespace {
-
-std::size_t trailingSpace(std::string_view text) {
-    if (text.empty()) {
-        return 0;
-    }
-    if (isAsciiSpace(text.back())) {
-        return 1;
-    }
-    for (std::string_view space : unicodeSpaces) {
-        if (text.ends_with(space)) {
-            return space.size();
-        }
-    }
-    return 0;
-}
-
-} // namespace
 
 std::string_view trimWhiteSpace(std::string_view text) {
     while (const std::size_t n = whiteSpaceLength(text)) {
         text.remove_prefix(n);
     }
-    while (const std::size_t n = trailingSpace(text)) {
+    while (const std::size_t n = spaceLength(text, true)) {
         text.remove_suffix(n);
     }
     return text;

@@ -1,5 +1,7 @@
 #include "core/UpdateSignature.h"
 
+#include "core/detail/Base64.h"
+
 #include <array>
 #include <cstddef>
 #include <gtest/gtest.h>
@@ -11,13 +13,6 @@
 namespace hovrin {
 namespace {
 
-std::string base64(const unsigned char* bytes, std::size_t length) {
-    std::string text(sodium_base64_ENCODED_LEN(length, sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(), bytes, length, sodium_base64_VARIANT_ORIGINAL);
-    text.resize(text.size() - 1); // the terminating NUL
-    return text;
-}
-
 std::span<const std::byte> bytes(const std::string& text) {
     return std::as_bytes(std::span(text.data(), text.size()));
 }
@@ -28,7 +23,7 @@ protected:
     void SetUp() override {
         ASSERT_GE(sodium_init(), 0);
         crypto_sign_keypair(m_public.data(), m_secret.data());
-        publicKey = base64(m_public.data(), m_public.size());
+        publicKey = detail::base64Encode(m_public);
         signature = sign(archive);
     }
 
@@ -39,7 +34,7 @@ protected:
                              m_secret.data());
         std::vector<unsigned char> out(raw.begin(), raw.end());
         out.resize(length, 0x5a);
-        return base64(out.data(), out.size());
+        return detail::base64Encode(out);
     }
 
     const std::string archive = std::string("PK\x03\x04", 4) + std::string(5000, 'z');
@@ -92,11 +87,11 @@ TEST_F(UpdateSignatureTest, PublicKeyForms) {
         {"empty", ""},
         {"trailing line break", publicKey + "\n"},
         {"leading blank", " " + publicKey},
-        {"31 bytes", base64(longer.data(), 31)},
-        {"33 bytes", base64(longer.data(), 33)},
+        {"31 bytes", detail::base64Encode(std::span(longer).first(31))},
+        {"33 bytes", detail::base64Encode(longer)},
         {"padding missing", publicKey.substr(0, publicKey.size() - 1)},
         {"not base64", std::string(44, '*')},
-        {"another key", base64(longer.data(), 32)},
+        {"another key", detail::base64Encode(std::span(longer).first(32))},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);

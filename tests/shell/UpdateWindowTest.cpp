@@ -17,17 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-ReleaseInfo release(const std::string& tag, std::string notes = "## New\n* One by @a in #1\n* Two",
-                    bool installable = true) {
-    ReleaseInfo r{tag, std::nullopt, std::move(notes), "https://x.org/r/" + tag, false, false, {}};
-    if (installable) {
-        const std::string v = r.fileVersion();
-        r.assets = {{"Hovrin-" + v + ".zip", "https://x.org/Hovrin-" + v + ".zip", 10},
-                    {"Hovrin-" + v + ".zip.sig", "https://x.org/Hovrin-" + v + ".zip.sig", 88}};
-    }
-    return r;
-}
-
 // The application with a real update controller on a scripted source and installer.
 class UpdateWindowTest : public ShellTest {
 protected:

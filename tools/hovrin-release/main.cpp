@@ -88,14 +88,8 @@ int publicKey(const fs::path& secretFile) {
     return 0;
 }
 
-int manifest(const fs::path& app, const std::optional<fs::path>& secretFile) {
-    std::optional<std::string> secret;
-    if (secretFile) {
-        secret = readSecret(*secretFile);
-        if (!secret) {
-            return fail("cannot read " + secretFile->string());
-        }
-    }
+// Writes APP/Signature.json, signed when `secret` is given.
+int writeManifest(const fs::path& app, const std::optional<std::string>& secret) {
     std::error_code ignored;
     fs::remove(app / BundleSignature::manifestName, ignored);
     std::string error;
@@ -109,8 +103,24 @@ int manifest(const fs::path& app, const std::optional<fs::path>& secretFile) {
     return 0;
 }
 
+int manifest(const fs::path& app, const std::optional<fs::path>& secretFile) {
+    std::optional<std::string> secret;
+    if (secretFile) {
+        secret = readSecret(*secretFile);
+        if (!secret) {
+            return fail("cannot read " + secretFile->string());
+        }
+    }
+    return writeManifest(app, secret);
+}
+
 int package(const fs::path& app, const fs::path& secretFile, const fs::path& out) {
-    if (const int status = manifest(app, secretFile); status != 0) {
+    // Read once: the manifest and the archive are signed with the same key.
+    const auto secret = readSecret(secretFile);
+    if (!secret) {
+        return fail("cannot read " + secretFile.string());
+    }
+    if (const int status = writeManifest(app, secret); status != 0) {
         return status;
     }
     const auto bundle = InfoJsonBundle::open(app);
@@ -128,7 +138,7 @@ int package(const fs::path& app, const fs::path& secretFile, const fs::path& out
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
     const auto signature = UpdateSignature::signDetached(
-        std::as_bytes(std::span(bytes.data(), bytes.size())), *readSecret(secretFile), error);
+        std::as_bytes(std::span(bytes.data(), bytes.size())), *secret, error);
     if (!signature) {
         return fail(error);
     }

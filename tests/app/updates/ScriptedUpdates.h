@@ -3,6 +3,7 @@
 #include "app/Platform/MainLoop.h"
 #include "app/Services/ReleaseSource.h"
 #include "app/Services/UpdateInstallation.h"
+#include "core/ReleaseInfo.h"
 
 #include <deque>
 #include <filesystem>
@@ -12,6 +13,16 @@
 #include <vector>
 
 namespace hovrin::test {
+
+// A release of `tag` with these notes and its archive and signature assets on https.
+inline ReleaseInfo release(const std::string& tag,
+                           std::string notes = "## New\n* One by @a in #1\n* Two") {
+    ReleaseInfo r{tag, std::nullopt, std::move(notes), "https://x.org/r/" + tag, false, false, {}};
+    const std::string v = r.fileVersion();
+    r.assets = {{"Hovrin-" + v + ".zip", "https://x.org/Hovrin-" + v + ".zip", 10},
+                {"Hovrin-" + v + ".zip.sig", "https://x.org/Hovrin-" + v + ".zip.sig", 88}};
+    return r;
+}
 
 // Answers each fetch with the next scripted result, on the loop's next turn.
 class ScriptedSource : public ReleaseSource {

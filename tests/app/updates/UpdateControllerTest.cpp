@@ -16,6 +16,7 @@
 namespace hovrin {
 namespace {
 
+using test::release;
 using test::ScriptedInstallation;
 using test::ScriptedSource;
 using Forward = test::ForwardingSource;
@@ -23,22 +24,6 @@ using ForwardInstall = test::ForwardingInstallation;
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::system_clock;
-
-ReleaseInfo release(std::string tag, bool installable = true) {
-    ReleaseInfo r{tag,
-                  std::nullopt,
-                  "## New\n* One by @a in #1\n* Two",
-                  "https://x.org/r/" + tag,
-                  false,
-                  false,
-                  {}};
-    if (installable) {
-        const std::string v = r.fileVersion();
-        r.assets = {{"Hovrin-" + v + ".zip", "https://x.org/Hovrin-" + v + ".zip", 10},
-                    {"Hovrin-" + v + ".zip.sig", "https://x.org/Hovrin-" + v + ".zip.sig", 88}};
-    }
-    return r;
-}
 
 class UpdateControllerTest : public testing::Test {
 protected:
@@ -294,7 +279,13 @@ TEST_F(UpdateControllerTest, WhatTheWindowOffers) {
          true, false, "https://x.org/Hovrin-1.4.0.zip"},
         {"cannot replace itself", release("v1.4.0"), false, false,
          "https://x.org/Hovrin-1.4.0.zip"},
-        {"no assets", release("v1.4.0", false), true, false, "https://x.org/releases/latest"},
+        {"no assets",
+         [] {
+             auto r = release("v1.4.0");
+             r.assets.clear();
+             return r;
+         }(),
+         true, false, "https://x.org/releases/latest"},
         {"archive over http", httpAssets, true, true, "https://x.org/releases/latest"},
     };
     for (const Case& c : cases) {

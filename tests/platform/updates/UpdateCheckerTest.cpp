@@ -60,7 +60,7 @@ TEST(UpdateChecker, FeedOverHttps) {
     const std::string host = server.url("").substr(8);
     struct Case {
         const char* name;
-        std::string owner; // path prefix standing in for "<owner>/Skelvin/releases/latest"
+        std::string path; // the server path the whole address points at
         std::string expected;
     };
     const auto checkerFor = [&](const std::string& restHost, const std::string& owner,
@@ -86,8 +86,7 @@ TEST(UpdateChecker, FeedOverHttps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UpdateChecker::Feed feed{true, host + c.owner, "github.com", "o"};
-        UpdateChecker checker(feed, std::nullopt, bundle("1.3.0"));
+        auto checker = checkerFor(host + c.path, "o");
         EXPECT_EQ(messageOf(fetch(checker)), c.expected);
     }
 
@@ -96,8 +95,7 @@ TEST(UpdateChecker, FeedOverHttps) {
     for (const auto& [version, agent] :
          {std::pair<std::optional<std::string>, std::string>{"1.3.0", "Hovrin/1.3.0"},
           {std::nullopt, "Hovrin/0"}}) {
-        UpdateChecker::Feed feed{true, host + "/echo#", "github.com", "o"};
-        UpdateChecker checker(feed, std::nullopt, bundle(version));
+        auto checker = checkerFor(host + "/echo#", "o", version);
         for (int round = 0; round < 2; ++round) {
             const auto result = fetch(checker);
             const auto* release = std::get_if<ReleaseInfo>(&result);
