@@ -111,6 +111,25 @@ protected:
             << "no sample within the wait";
     }
 
+    // Whether datagrams now carry the time they arrived. The kernel starts stamping arrivals
+    // only some moments after a socket asks (in the background, and again whenever the last
+    // socket that asked has closed); until then a datagram is stamped when it is read, which
+    // reads as no wait at all. Leaves the samples it sent out of m_motions.
+    bool arrivalsStamped() {
+        bool stamped = false;
+        for (int attempt = 0; attempt < 100 && !stamped; ++attempt) {
+            const std::size_t before = m_motions.size();
+            send({0, 0, 0, 0, 0, 0});
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!runUntil(m_loop, [&] { return m_motions.size() > before; })) {
+                break;
+            }
+            stamped = m_loop.now() - m_motions.back().timestamp > 0.01;
+            m_motions.resize(before);
+        }
+        return stamped;
+    }
+
     std::shared_ptr<CapturingLogSink> m_log = std::make_shared<CapturingLogSink>();
     std::shared_ptr<LogSink> m_previousSink;
     ManualMainLoop m_loop;
@@ -159,6 +178,7 @@ TEST_F(UdpMotionSourceTest, GoodDatagramsBecomeSamplesInRadiansWithOurSigns) {
 
 TEST_F(UdpMotionSourceTest, HeldBackDatagramsKeepTheTimesTheyArrived) {
     startCollecting();
+    ASSERT_TRUE(arrivalsStamped()) << "the kernel never stamped a datagram's arrival";
     m_source->setUpdateLatency(0.3);
     // The first is handed over at once; the next ones then gather in the socket until the
     // loop's clock has moved past the hold. That clock stands still meanwhile, so only their
