@@ -1,7 +1,7 @@
 // Cost of one pointer move through the synthesizer and the XTest backend, the path the frame
 // loop takes 120 times a second while tracking.
 #include "XvfbServer.h"
-#include "app/Platform/linux/X11Backends.h"
+#include "app/Platform/linux/x11/X11Backends.h"
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Services/EventSynthesizer.h"
 

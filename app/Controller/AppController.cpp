@@ -4,7 +4,7 @@
 #include "app/Controller/AppController.h"
 
 #include "app/Platform/Diagnostics.h"
-#include "app/Platform/linux/InfoJsonBundle.h"
+#include "app/Platform/linux/bundle/InfoJsonBundle.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
 #include "app/Platform/sim/ScriptedLoginItem.h"

@@ -3,7 +3,7 @@
 #include "app/Overlay/OverlayGeometry.h"
 #include "app/Overlay/ToastWindow.h"
 #include "app/Platform/MainLoop.h"
-#include "app/Views/SymbolIcon.h"
+#include "app/Views/Symbols/SymbolIcon.h"
 
 #include <QVariantAnimation>
 

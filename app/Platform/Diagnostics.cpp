@@ -1,7 +1,7 @@
 #include "app/Platform/Diagnostics.h"
 
-#include "app/Platform/linux/JournalLogSink.h"
-#include "app/Platform/linux/StderrLogSink.h"
+#include "app/Platform/linux/base/JournalLogSink.h"
+#include "app/Platform/linux/base/StderrLogSink.h"
 
 #include <mutex>
 #include <utility>

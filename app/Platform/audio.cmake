@@ -12,9 +12,9 @@ target_compile_options(hovrin_audio PRIVATE -Wconversion -Wsign-conversion)
 
 # hovrin_audio_linux: the libpulse backend (PulseAudio or PipeWire's pulse server).
 add_library(hovrin_audio_linux STATIC
-    Platform/linux/PulseAudioEngine.cpp
-    Platform/linux/PulseAudioHardware.cpp
-    Platform/linux/PulseConnection.cpp
+    Platform/linux/audio/PulseAudioEngine.cpp
+    Platform/linux/audio/PulseAudioHardware.cpp
+    Platform/linux/audio/PulseConnection.cpp
 )
 target_link_libraries(hovrin_audio_linux PUBLIC hovrin_audio PRIVATE PkgConfig::PULSE)
 hovrin_warnings(hovrin_audio_linux)

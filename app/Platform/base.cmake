@@ -2,10 +2,10 @@
 add_library(hovrin_platform_base STATIC
     Platform/PreferencesStore.cpp
     Platform/SnapshotDirectory.cpp
-    Platform/linux/BoundedFile.cpp
-    Platform/linux/JournalLogSink.cpp
-    Platform/linux/JsonFilePreferences.cpp
-    Platform/linux/StderrLogSink.cpp
+    Platform/linux/base/BoundedFile.cpp
+    Platform/linux/base/JournalLogSink.cpp
+    Platform/linux/base/JsonFilePreferences.cpp
+    Platform/linux/base/StderrLogSink.cpp
     Platform/sim/CapturingLogSink.cpp
     Platform/sim/ManualMainLoop.cpp
     Platform/sim/MemoryPreferences.cpp
@@ -15,7 +15,7 @@ target_link_libraries(hovrin_platform_base PUBLIC hovrin_core nlohmann_json::nlo
                                            PRIVATE PkgConfig::SYSTEMD)
 hovrin_warnings(hovrin_platform_base)
 
-add_library(hovrin_qt_loop STATIC Platform/linux/DesktopSystemSettings.cpp Platform/linux/QtMainLoop.cpp)
+add_library(hovrin_qt_loop STATIC Platform/linux/base/DesktopSystemSettings.cpp Platform/linux/base/QtMainLoop.cpp)
 target_link_libraries(hovrin_qt_loop PUBLIC hovrin_platform_base Qt6::Core)
 target_compile_definitions(hovrin_qt_loop PRIVATE QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_qt_loop)

@@ -17,13 +17,13 @@ target_link_libraries(hovrin_bluetooth PUBLIC hovrin_core)
 hovrin_warnings(hovrin_bluetooth)
 
 add_library(hovrin_bluetooth_linux STATIC
-    Platform/linux/BluezClient.cpp
-    Platform/linux/BluezDevicePair.cpp
-    Platform/linux/BluezDevices.cpp
-    Platform/linux/BluezErrors.cpp
-    Platform/linux/BluezInquiry.cpp
-    Platform/linux/BluezPairingAgent.cpp
-    Platform/linux/BluezPairingStack.cpp
+    Platform/linux/bluetooth/BluezClient.cpp
+    Platform/linux/bluetooth/BluezDevicePair.cpp
+    Platform/linux/bluetooth/BluezDevices.cpp
+    Platform/linux/bluetooth/BluezErrors.cpp
+    Platform/linux/bluetooth/BluezInquiry.cpp
+    Platform/linux/bluetooth/BluezPairingAgent.cpp
+    Platform/linux/bluetooth/BluezPairingStack.cpp
 )
 set_target_properties(hovrin_bluetooth_linux PROPERTIES AUTOMOC ON)
 target_link_libraries(hovrin_bluetooth_linux PUBLIC hovrin_bluetooth Qt6::Core Qt6::DBus)

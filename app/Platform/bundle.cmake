@@ -46,7 +46,7 @@ configure_file(Platform/bundle/BundleDefaults.h.in ${HOVRIN_GENERATED_DIR}/Bundl
 
 add_library(hovrin_bundle STATIC
     Platform/ApplicationBundle.h
-    Platform/linux/InfoJsonBundle.cpp
+    Platform/linux/bundle/InfoJsonBundle.cpp
     Platform/sim/ScriptedBundle.h
 )
 target_include_directories(hovrin_bundle PRIVATE ${HOVRIN_GENERATED_DIR})

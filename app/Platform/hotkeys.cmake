@@ -12,8 +12,8 @@ target_compile_options(hovrin_hotkeys PRIVATE -Wconversion -Wsign-conversion)
 
 # Passive key grabs on the X root window, with a listener thread of their own.
 add_library(hovrin_hotkeys_x11 STATIC
-    Platform/linux/X11HotKeyEventManager.cpp
-    Platform/linux/X11HotKeyMapping.cpp
+    Platform/linux/hotkeys/X11HotKeyEventManager.cpp
+    Platform/linux/hotkeys/X11HotKeyMapping.cpp
 )
 find_package(Threads REQUIRED)
 target_link_libraries(hovrin_hotkeys_x11 PUBLIC hovrin_hotkeys PRIVATE PkgConfig::X11 Threads::Threads)

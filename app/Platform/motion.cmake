@@ -10,10 +10,10 @@ hovrin_warnings(hovrin_motion)
 
 find_package(Threads REQUIRED)
 add_library(hovrin_motion_linux STATIC
-    Platform/linux/MotionSourceFactory.cpp
-    Platform/linux/NoMotionSource.h
-    Platform/linux/ReplayMotionSource.cpp
-    Platform/linux/UdpMotionSource.cpp
+    Platform/linux/motion/MotionSourceFactory.cpp
+    Platform/linux/motion/NoMotionSource.h
+    Platform/linux/motion/ReplayMotionSource.cpp
+    Platform/linux/motion/UdpMotionSource.cpp
 )
 target_link_libraries(hovrin_motion_linux PUBLIC hovrin_motion PRIVATE Threads::Threads)
 hovrin_warnings(hovrin_motion_linux)

@@ -21,11 +21,11 @@ target_compile_options(hovrin_probe PRIVATE -Wconversion -Wsign-conversion)
 pkg_check_modules(HOVRIN_PROBE_XCB REQUIRED IMPORTED_TARGET GLOBAL xcb)
 pkg_check_modules(HOVRIN_PROBE_GOBJECT REQUIRED IMPORTED_TARGET GLOBAL gobject-2.0)
 add_library(hovrin_probe_linux STATIC
-    Platform/linux/AtspiAccessibility.cpp
-    Platform/linux/ProbeVocabulary.cpp
-    Platform/linux/X11OwnWindows.cpp
-    Platform/linux/X11WindowLookup.cpp
-    Platform/linux/XFixesCursor.cpp
+    Platform/linux/probe/AtspiAccessibility.cpp
+    Platform/linux/probe/ProbeVocabulary.cpp
+    Platform/linux/probe/X11OwnWindows.cpp
+    Platform/linux/probe/X11WindowLookup.cpp
+    Platform/linux/probe/XFixesCursor.cpp
 )
 target_link_libraries(hovrin_probe_linux PUBLIC hovrin_probe
                                          PRIVATE PkgConfig::ATSPI PkgConfig::X11

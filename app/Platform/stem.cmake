@@ -13,9 +13,9 @@ target_link_libraries(hovrin_stem PUBLIC hovrin_platform_base hovrin_core)
 hovrin_warnings(hovrin_stem)
 
 add_library(hovrin_stem_linux STATIC
-    Platform/linux/MprisPlayer.cpp
-    Platform/linux/MprisPlayerAdaptor.cpp
-    Platform/linux/MprisRootAdaptor.cpp
+    Platform/linux/stem/MprisPlayer.cpp
+    Platform/linux/stem/MprisPlayerAdaptor.cpp
+    Platform/linux/stem/MprisRootAdaptor.cpp
 )
 set_target_properties(hovrin_stem_linux PROPERTIES AUTOMOC ON)
 target_link_libraries(hovrin_stem_linux PUBLIC hovrin_stem Qt6::DBus)

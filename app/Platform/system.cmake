@@ -14,10 +14,10 @@ hovrin_warnings(hovrin_system)
 target_compile_options(hovrin_system PRIVATE -Wconversion -Wsign-conversion)
 
 add_library(hovrin_system_linux STATIC
-    Platform/linux/DesktopEntry.cpp
-    Platform/linux/LinuxSystemInfo.cpp
-    Platform/linux/LogindSleepNotifier.cpp
-    Platform/linux/XdgAutostartLoginItem.cpp
+    Platform/linux/system/DesktopEntry.cpp
+    Platform/linux/system/LinuxSystemInfo.cpp
+    Platform/linux/system/LogindSleepNotifier.cpp
+    Platform/linux/system/XdgAutostartLoginItem.cpp
 )
 set_target_properties(hovrin_system_linux PROPERTIES AUTOMOC ON)
 target_link_libraries(hovrin_system_linux PUBLIC hovrin_system Qt6::Core Qt6::DBus)

@@ -18,14 +18,14 @@ hovrin_warnings(hovrin_telemetry)
 
 pkg_check_modules(UNWIND REQUIRED IMPORTED_TARGET libunwind)
 add_library(hovrin_telemetry_linux STATIC
-    Platform/linux/CrashSignalHandler.cpp
-    Platform/linux/CrashSignalHandler.h
-    Platform/linux/LoadedImages.cpp
-    Platform/linux/LoadedImages.h
-    Platform/linux/NativeCrashReporter.cpp
-    Platform/linux/NativeCrashReporter.h
-    Platform/linux/QtNetworkTransport.cpp
-    Platform/linux/QtNetworkTransport.h
+    Platform/linux/telemetry/CrashSignalHandler.cpp
+    Platform/linux/telemetry/CrashSignalHandler.h
+    Platform/linux/telemetry/LoadedImages.cpp
+    Platform/linux/telemetry/LoadedImages.h
+    Platform/linux/telemetry/NativeCrashReporter.cpp
+    Platform/linux/telemetry/NativeCrashReporter.h
+    Platform/linux/telemetry/QtNetworkTransport.cpp
+    Platform/linux/telemetry/QtNetworkTransport.h
 )
 target_link_libraries(hovrin_telemetry_linux PUBLIC hovrin_telemetry Qt6::Network
                                              PRIVATE PkgConfig::UNWIND ${CMAKE_DL_LIBS})

@@ -13,13 +13,13 @@ target_compile_options(hovrin_input PRIVATE -Wconversion -Wsign-conversion)
 
 # The X11 backends: XTest, XInput2 raw key events, RandR monitors.
 add_library(hovrin_x11 STATIC
-    Platform/linux/WheelStepAccumulator.cpp
-    Platform/linux/X11Backends.cpp
-    Platform/linux/X11Displays.cpp
-    Platform/linux/X11EventListener.cpp
-    Platform/linux/X11InputEvents.cpp
-    Platform/linux/X11KeyShortcuts.cpp
-    Platform/linux/XTestKeyboardFilter.cpp
+    Platform/linux/x11/WheelStepAccumulator.cpp
+    Platform/linux/x11/X11Backends.cpp
+    Platform/linux/x11/X11Displays.cpp
+    Platform/linux/x11/X11EventListener.cpp
+    Platform/linux/x11/X11InputEvents.cpp
+    Platform/linux/x11/X11KeyShortcuts.cpp
+    Platform/linux/x11/XTestKeyboardFilter.cpp
 )
 find_package(Threads REQUIRED)
 target_link_libraries(hovrin_x11 PUBLIC hovrin_input PRIVATE PkgConfig::X11 Threads::Threads)

@@ -1,6 +1,6 @@
 #include "app/Services/BundleSignature.h"
 
-#include "app/Platform/linux/BoundedFile.h"
+#include "app/Platform/linux/base/BoundedFile.h"
 #include "core/JsonNesting.h"
 #include "core/UpdateSignature.h"
 

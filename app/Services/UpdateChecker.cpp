@@ -1,7 +1,7 @@
 #include "app/Services/UpdateChecker.h"
 
 #include "UpdateBuildSettings.h"
-#include "app/Platform/linux/BoundedFile.h"
+#include "app/Platform/linux/base/BoundedFile.h"
 #include "app/Services/HttpsFetch.h"
 
 #include <QTimer>

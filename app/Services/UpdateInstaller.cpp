@@ -1,8 +1,8 @@
 #include "app/Services/UpdateInstaller.h"
 
 #include "app/Platform/Diagnostics.h"
-#include "app/Platform/linux/BoundedFile.h"
-#include "app/Platform/linux/InfoJsonBundle.h"
+#include "app/Platform/linux/base/BoundedFile.h"
+#include "app/Platform/linux/bundle/InfoJsonBundle.h"
 #include "app/Services/ArchiveExtraction.h"
 #include "app/Services/BundleSignature.h"
 #include "app/Services/HttpsFetch.h"

@@ -3,7 +3,7 @@
 #include "app/Controller/AppController.h"
 #include "app/Platform/Diagnostics.h"
 #include "app/Platform/SnapshotDirectory.h"
-#include "app/Views/NotificationCenter.h"
+#include "app/Views/Tour/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Views/TourStep.h"
+#include "app/Views/Tour/TourStep.h"
 
 #include <QString>
 #include <functional>

@@ -4,13 +4,13 @@
 #include "app/Platform/Diagnostics.h"
 #include "app/Platform/SnapshotDirectory.h"
 #include "app/Platform/SystemSound.h"
-#include "app/Views/MenuModel.h"
-#include "app/Views/MenuPanelPlacement.h"
-#include "app/Views/PairingModel.h"
-#include "app/Views/SettingsWindowModel.h"
-#include "app/Views/SymbolIcon.h"
-#include "app/Views/SymbolImageProvider.h"
-#include "app/Views/TourModel.h"
+#include "app/Views/Menu/MenuModel.h"
+#include "app/Views/Menu/MenuPanelPlacement.h"
+#include "app/Views/Settings/PairingModel.h"
+#include "app/Views/Settings/SettingsWindowModel.h"
+#include "app/Views/Symbols/SymbolIcon.h"
+#include "app/Views/Symbols/SymbolImageProvider.h"
+#include "app/Views/Tour/TourModel.h"
 
 #include <QApplication>
 #include <QCursor>

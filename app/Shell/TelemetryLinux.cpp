@@ -1,7 +1,7 @@
 #include "app/Shell/TelemetryLinux.h"
 
-#include "app/Platform/linux/NativeCrashReporter.h"
-#include "app/Platform/linux/QtNetworkTransport.h"
+#include "app/Platform/linux/telemetry/NativeCrashReporter.h"
+#include "app/Platform/linux/telemetry/QtNetworkTransport.h"
 
 #include <QUuid>
 

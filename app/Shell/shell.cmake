@@ -23,57 +23,57 @@ add_library(hovrin_shell STATIC
 set_target_properties(hovrin_shell PROPERTIES AUTOMOC ON)
 
 set(hovrin_shell_qml
-    Views/ActionPicker.qml
-    Views/ConnectStep.qml
-    Views/DevicesView.qml
-    Views/DiagnosticsSection.qml
-    Views/Divider.qml
-    Views/DoneStep.qml
-    Views/Earbuds3D.qml
-    Views/FlatEarbuds.qml
-    Views/FormButton.qml
-    Views/FormCaption.qml
-    Views/FormPane.qml
-    Views/FormSection.qml
-    Views/FormStyle.qml
-    Views/FormToggle.qml
-    Views/GeneralView.qml
-    Views/GestureSettingsView.qml
-    Views/HeadVisualizer.qml
-    Views/LabeledSlider.qml
-    Views/MainWindow.qml
-    Views/MainWindowView.qml
-    Views/MenuContentView.qml
-    Views/MenuPanel.qml
-    Views/PermissionsStep.qml
-    Views/PlayArea.qml
-    Views/PointerSettingsView.qml
-    Views/PressButton.qml
-    Views/ProgressDots.qml
-    Views/SetupView.qml
-    Views/SmallButton.qml
-    Views/StatusBadge.qml
-    Views/StepHeader.qml
-    Views/SuccessBadge.qml
-    Views/SymbolImage.qml
-    Views/TaviloIdentity.qml
-    Views/TelemetrySettingsSection.qml
-    Views/TourStage.qml
-    Views/TourStyle.qml
-    Views/TourView.qml
-    Views/TourWindow.qml
-    Views/TrackingHint.qml
-    Views/TryItStep.qml
-    Views/UpdateWindow.qml
-    Views/WarningCallout.qml
-    Views/WelcomeStep.qml
+    Views/Form/ActionPicker.qml
+    Views/Tour/ConnectStep.qml
+    Views/Settings/DevicesView.qml
+    Views/Settings/DiagnosticsSection.qml
+    Views/Menu/Divider.qml
+    Views/Tour/DoneStep.qml
+    Views/Tour/Earbuds3D.qml
+    Views/Tour/FlatEarbuds.qml
+    Views/Form/FormButton.qml
+    Views/Form/FormCaption.qml
+    Views/Form/FormPane.qml
+    Views/Form/FormSection.qml
+    Views/Form/FormStyle.qml
+    Views/Form/FormToggle.qml
+    Views/Settings/GeneralView.qml
+    Views/Settings/GestureSettingsView.qml
+    Views/Settings/HeadVisualizer.qml
+    Views/Form/LabeledSlider.qml
+    Views/Settings/MainWindow.qml
+    Views/Settings/MainWindowView.qml
+    Views/Menu/MenuContentView.qml
+    Views/Menu/MenuPanel.qml
+    Views/Tour/PermissionsStep.qml
+    Views/Tour/PlayArea.qml
+    Views/Settings/PointerSettingsView.qml
+    Views/Form/PressButton.qml
+    Views/Tour/ProgressDots.qml
+    Views/Settings/SetupView.qml
+    Views/Form/SmallButton.qml
+    Views/Form/StatusBadge.qml
+    Views/Tour/StepHeader.qml
+    Views/Tour/SuccessBadge.qml
+    Views/Symbols/SymbolImage.qml
+    Views/Form/TaviloIdentity.qml
+    Views/Settings/TelemetrySettingsSection.qml
+    Views/Tour/TourStage.qml
+    Views/Tour/TourStyle.qml
+    Views/Tour/TourView.qml
+    Views/Tour/TourWindow.qml
+    Views/Tour/TrackingHint.qml
+    Views/Tour/TryItStep.qml
+    Views/Update/UpdateWindow.qml
+    Views/Menu/WarningCallout.qml
+    Views/Tour/WelcomeStep.qml
 )
-# The files sit at the module's top, not under Views/.
+# The files sit at the module's top, not under their Views/ rooms.
 foreach(file IN LISTS hovrin_shell_qml)
     get_filename_component(name ${file} NAME)
     set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
 endforeach()
-set_source_files_properties(Views/FormStyle.qml Views/TourStyle.qml PROPERTIES
+set_source_files_properties(Views/Form/FormStyle.qml Views/Tour/TourStyle.qml PROPERTIES
                             QT_QML_SINGLETON_TYPE TRUE)
 
 qt_add_qml_module(hovrin_shell
@@ -83,46 +83,46 @@ qt_add_qml_module(hovrin_shell
     OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/qml/Hovrin/Views
     QML_FILES ${hovrin_shell_qml}
     SOURCES
-        Views/ActionChoice.cpp
-        Views/ActionChoice.h
-        Views/DeviceRow.cpp
-        Views/DeviceRow.h
-        Views/EarbudsScene.cpp
-        Views/EarbudsScene.h
-        Views/FormLogic.cpp
-        Views/FormLogic.h
-        Views/HeadReadout.cpp
-        Views/HeadReadout.h
-        Views/MenuModel.cpp
-        Views/MenuModel.h
-        Views/MenuPanelPlacement.cpp
-        Views/MenuPanelPlacement.h
-        Views/NotificationCenter.cpp
-        Views/NotificationCenter.h
-        Views/PairingModel.cpp
-        Views/PairingModel.h
-        Views/PointerTarget.cpp
-        Views/PointerTarget.h
-        Views/PracticeSession.cpp
-        Views/PracticeSession.h
-        Views/PrimitiveGeometry.cpp
-        Views/PrimitiveGeometry.h
-        Views/PrimitiveMesh.cpp
-        Views/PrimitiveMesh.h
-        Views/SettingsWindowModel.cpp
-        Views/SettingsWindowModel.h
-        Views/SymbolImageProvider.cpp
-        Views/SymbolImageProvider.h
-        Views/TaviloMark.h
-        Views/TaviloMarkItem.cpp
-        Views/TaviloMarkItem.h
-        Views/TelemetrySingleton.h
-        Views/TourModel.cpp
-        Views/TourModel.h
-        Views/TourStep.cpp
-        Views/TourStep.h
-        Views/ValueFormat.cpp
-        Views/ValueFormat.h
+        Views/Form/ActionChoice.cpp
+        Views/Form/ActionChoice.h
+        Views/Menu/DeviceRow.cpp
+        Views/Menu/DeviceRow.h
+        Views/Tour/EarbudsScene.cpp
+        Views/Tour/EarbudsScene.h
+        Views/Form/FormLogic.cpp
+        Views/Form/FormLogic.h
+        Views/Form/HeadReadout.cpp
+        Views/Form/HeadReadout.h
+        Views/Menu/MenuModel.cpp
+        Views/Menu/MenuModel.h
+        Views/Menu/MenuPanelPlacement.cpp
+        Views/Menu/MenuPanelPlacement.h
+        Views/Tour/NotificationCenter.cpp
+        Views/Tour/NotificationCenter.h
+        Views/Settings/PairingModel.cpp
+        Views/Settings/PairingModel.h
+        Views/Tour/PointerTarget.cpp
+        Views/Tour/PointerTarget.h
+        Views/Tour/PracticeSession.cpp
+        Views/Tour/PracticeSession.h
+        Views/Tour/PrimitiveGeometry.cpp
+        Views/Tour/PrimitiveGeometry.h
+        Views/Tour/PrimitiveMesh.cpp
+        Views/Tour/PrimitiveMesh.h
+        Views/Settings/SettingsWindowModel.cpp
+        Views/Settings/SettingsWindowModel.h
+        Views/Symbols/SymbolImageProvider.cpp
+        Views/Symbols/SymbolImageProvider.h
+        Views/Form/TaviloMark.h
+        Views/Form/TaviloMarkItem.cpp
+        Views/Form/TaviloMarkItem.h
+        Views/Settings/TelemetrySingleton.h
+        Views/Tour/TourModel.cpp
+        Views/Tour/TourModel.h
+        Views/Tour/TourStep.cpp
+        Views/Tour/TourStep.h
+        Views/Form/ValueFormat.cpp
+        Views/Form/ValueFormat.h
 )
 
 # The QML compiler's C++ shadows its own lambda parameters; our warnings stay on for the rest.
@@ -131,7 +131,9 @@ list(FILTER hovrin_shell_sources INCLUDE REGEX "/\\.rcc/qmlcache/")
 set_source_files_properties(${hovrin_shell_sources} PROPERTIES COMPILE_OPTIONS -Wno-shadow)
 
 # The generated type registration includes the headers by their bare names.
-target_include_directories(hovrin_shell PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Views)
+foreach(room Form Menu Settings Symbols Tour Update)
+    target_include_directories(hovrin_shell PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Views/${room})
+endforeach()
 
 # HovrinApp.cpp imports the module's static plugin, which links the module back.
 target_link_libraries(hovrin_shell PUBLIC hovrin_controller hovrin_telemetry_linux hovrin_symbols

@@ -1,8 +1,8 @@
 // The menu panel's rows as the controller's state changes, driven through the items' object
 // names on a private Xvfb.
 #include "ShellFixture.h"
-#include "app/Views/MenuModel.h"
-#include "app/Views/SymbolImageProvider.h"
+#include "app/Views/Menu/MenuModel.h"
+#include "app/Views/Symbols/SymbolImageProvider.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,9 +1,9 @@
 // The menu's rules that need no screen: the headphone row, the panel's placement, the speed
 // text and the symbol requests.
-#include "app/Views/DeviceRow.h"
-#include "app/Views/MenuModel.h"
-#include "app/Views/MenuPanelPlacement.h"
-#include "app/Views/SymbolImageProvider.h"
+#include "app/Views/Menu/DeviceRow.h"
+#include "app/Views/Menu/MenuModel.h"
+#include "app/Views/Menu/MenuPanelPlacement.h"
+#include "app/Views/Symbols/SymbolImageProvider.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -4,8 +4,8 @@
 #include "app/Platform/sim/ScriptedBundle.h"
 #include "app/Services/HotKey.h"
 #include "app/Shell/ClipboardText.h"
-#include "app/Views/FormLogic.h"
-#include "app/Views/SettingsWindowModel.h"
+#include "app/Views/Form/FormLogic.h"
+#include "app/Views/Settings/SettingsWindowModel.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>

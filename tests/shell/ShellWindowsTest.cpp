@@ -2,7 +2,7 @@
 // launch and quit steps, the tray item and its fallback.
 #include "ShellFixture.h"
 #include "app/Shell/TerminationSignals.h"
-#include "app/Views/MenuPanelPlacement.h"
+#include "app/Views/Menu/MenuPanelPlacement.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/ScriptedBundle.h"
 #include "app/Services/TelemetryService.h"
-#include "app/Views/SymbolImageProvider.h"
+#include "app/Views/Symbols/SymbolImageProvider.h"
 
 #include <QAccessible>
 #include <QQmlComponent>

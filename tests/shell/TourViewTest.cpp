@@ -4,8 +4,8 @@
 // nod calibration while the practice page is shown, and the device refresh of a snapshot run.
 #include "ShellFixture.h"
 #include "app/Platform/SystemSound.h"
-#include "app/Views/NotificationCenter.h"
-#include "app/Views/TourModel.h"
+#include "app/Views/Tour/NotificationCenter.h"
+#include "app/Views/Tour/TourModel.h"
 #include "app/controller/LifecycleRig.h"
 
 #include <QAccessible>

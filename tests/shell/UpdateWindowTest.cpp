@@ -2,7 +2,7 @@
 #include "app/Controller/UpdateController.h"
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Platform/sim/MemoryPreferences.h"
-#include "app/Views/MenuModel.h"
+#include "app/Views/Menu/MenuModel.h"
 #include "app/updates/ScriptedUpdates.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 // Qt Quick Test of the form components, in windows on a private Xvfb with the application's
 // style and renderer. The QML cases are in qml/.
 #include "XvfbServer.h"
-#include "app/Views/SymbolImageProvider.h"
+#include "app/Views/Symbols/SymbolImageProvider.h"
 
 #include <QByteArray>
 #include <QQmlEngine>

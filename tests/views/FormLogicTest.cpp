@@ -1,11 +1,11 @@
 // What the form components compute: number formats as C formats them in any locale, the head
 // visualiser's dot and texts, the action pickers' entries.
-#include "app/Views/FormLogic.h"
+#include "app/Views/Form/FormLogic.h"
 
 #include "app/Controller/PointerActionSymbol.h"
-#include "app/Views/ActionChoice.h"
-#include "app/Views/HeadReadout.h"
-#include "app/Views/ValueFormat.h"
+#include "app/Views/Form/ActionChoice.h"
+#include "app/Views/Form/HeadReadout.h"
+#include "app/Views/Form/ValueFormat.h"
 #include "core/Trigger.h"
 
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 // The symbol icons: every name the application shows has a drawing of its own, every drawing
 // renders in the caller's tint at menu and toast sizes, and a name without one shows the
 // placeholder and is logged once.
-#include "app/Views/SymbolIcon.h"
+#include "app/Views/Symbols/SymbolIcon.h"
 
 #include "app/Platform/Diagnostics.h"
 #include "app/Platform/sim/CapturingLogSink.h"

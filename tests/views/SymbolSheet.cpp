@@ -2,7 +2,7 @@
 // eye: hovrin_symbol_sheet OUT.png [ZOOM [PATTERN]] (run with QT_QPA_PLATFORM=offscreen without
 // a display). ZOOM enlarges the finished sheet without smoothing, so single pixels can be
 // judged; PATTERN (a wildcard such as "hand.*") keeps only the matching names.
-#include "app/Views/SymbolIcon.h"
+#include "app/Views/Symbols/SymbolIcon.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -5,10 +5,10 @@
 #include "app/Shell/DebugProbe.h"
 #include "app/Shell/DebugSnapshot.h"
 #include "app/Shell/ProbePoints.h"
-#include "app/Views/EarbudsScene.h"
-#include "app/Views/PracticeSession.h"
-#include "app/Views/PrimitiveMesh.h"
-#include "app/Views/TourStep.h"
+#include "app/Views/Tour/EarbudsScene.h"
+#include "app/Views/Tour/PracticeSession.h"
+#include "app/Views/Tour/PrimitiveMesh.h"
+#include "app/Views/Tour/TourStep.h"
 
 #include <QSignalSpy>
 #include <clocale>

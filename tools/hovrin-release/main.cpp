@@ -8,8 +8,8 @@
 //                                                its detached signature .zip.sig
 
 #include "ReleaseZip.h"
-#include "app/Platform/linux/BoundedFile.h"
-#include "app/Platform/linux/InfoJsonBundle.h"
+#include "app/Platform/linux/base/BoundedFile.h"
+#include "app/Platform/linux/bundle/InfoJsonBundle.h"
 #include "app/Services/BundleSignature.h"
 #include "core/UpdateSignature.h"
 #include "core/detail/Base64.h"

@@ -1,6 +1,6 @@
 #include "app/Platform/Diagnostics.h"
 
-#include "app/Platform/linux/StderrLogSink.h"
+#include "app/Platform/linux/base/StderrLogSink.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 
 #include <cstdio>

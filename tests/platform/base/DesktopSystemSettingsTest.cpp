@@ -1,4 +1,4 @@
-#include "app/Platform/linux/DesktopSystemSettings.h"
+#include "app/Platform/linux/base/DesktopSystemSettings.h"
 
 #include "support/ScratchDirectory.h"
 

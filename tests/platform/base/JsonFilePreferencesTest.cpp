@@ -1,4 +1,4 @@
-#include "app/Platform/linux/JsonFilePreferences.h"
+#include "app/Platform/linux/base/JsonFilePreferences.h"
 
 #include "app/Platform/Diagnostics.h"
 #include "app/Platform/sim/CapturingLogSink.h"

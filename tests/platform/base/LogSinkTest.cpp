@@ -1,6 +1,6 @@
 #include "app/Platform/Diagnostics.h"
-#include "app/Platform/linux/JournalLogSink.h"
-#include "app/Platform/linux/StderrLogSink.h"
+#include "app/Platform/linux/base/JournalLogSink.h"
+#include "app/Platform/linux/base/StderrLogSink.h"
 #include "support/ScratchDirectory.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "app/Platform/linux/QtMainLoop.h"
+#include "app/Platform/linux/base/QtMainLoop.h"
 
 #include <QCoreApplication>
 #include <QTimer>

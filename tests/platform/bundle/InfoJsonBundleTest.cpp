@@ -1,4 +1,4 @@
-#include "app/Platform/linux/InfoJsonBundle.h"
+#include "app/Platform/linux/bundle/InfoJsonBundle.h"
 
 #include "support/ChildProcess.h"
 #include "support/ScratchDirectory.h"

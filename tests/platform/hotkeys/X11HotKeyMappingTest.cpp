@@ -1,5 +1,5 @@
 // The translation of the application's hot keys into X11 grabs, without a server.
-#include "app/Platform/linux/X11HotKeyMapping.h"
+#include "app/Platform/linux/hotkeys/X11HotKeyMapping.h"
 
 #include "app/Platform/HotKeyEventManager.h"
 #include "app/Services/HotKey.h"

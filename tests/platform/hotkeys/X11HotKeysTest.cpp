@@ -2,7 +2,7 @@
 // key grabs of its own and a typist that presses keys through XTest.
 #include "XvfbServer.h"
 #include "app/Platform/Diagnostics.h"
-#include "app/Platform/linux/X11HotKeyEventManager.h"
+#include "app/Platform/linux/hotkeys/X11HotKeyEventManager.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Services/HotKey.h"

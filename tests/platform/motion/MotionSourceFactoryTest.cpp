@@ -1,10 +1,10 @@
-#include "app/Platform/linux/MotionSourceFactory.h"
+#include "app/Platform/linux/motion/MotionSourceFactory.h"
 
 #include "MotionTestSupport.h"
 #include "app/Platform/Diagnostics.h"
-#include "app/Platform/linux/NoMotionSource.h"
-#include "app/Platform/linux/ReplayMotionSource.h"
-#include "app/Platform/linux/UdpMotionSource.h"
+#include "app/Platform/linux/motion/NoMotionSource.h"
+#include "app/Platform/linux/motion/ReplayMotionSource.h"
+#include "app/Platform/linux/motion/UdpMotionSource.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "support/ScratchDirectory.h"
 

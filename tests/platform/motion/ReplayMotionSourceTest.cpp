@@ -1,9 +1,9 @@
-#include "app/Platform/linux/ReplayMotionSource.h"
+#include "app/Platform/linux/motion/ReplayMotionSource.h"
 
 #include "MotionTestSupport.h"
 #include "app/Platform/Diagnostics.h"
-#include "app/Platform/linux/MotionSourceFactory.h"
-#include "app/Platform/linux/NoMotionSource.h"
+#include "app/Platform/linux/motion/MotionSourceFactory.h"
+#include "app/Platform/linux/motion/NoMotionSource.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Services/HeadphoneMotionService.h"
 #include "support/ScratchDirectory.h"

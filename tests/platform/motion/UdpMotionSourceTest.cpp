@@ -1,4 +1,4 @@
-#include "app/Platform/linux/UdpMotionSource.h"
+#include "app/Platform/linux/motion/UdpMotionSource.h"
 
 #include "MotionTestSupport.h"
 #include "app/Platform/Diagnostics.h"

@@ -1,4 +1,4 @@
-#include "app/Platform/linux/AtspiAccessibility.h"
+#include "app/Platform/linux/probe/AtspiAccessibility.h"
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Platform/sim/ScriptedCursor.h"
 #include "app/Platform/sim/ScriptedOwnWindows.h"

@@ -1,4 +1,4 @@
-#include "app/Platform/linux/ProbeVocabulary.h"
+#include "app/Platform/linux/probe/ProbeVocabulary.h"
 
 #include "app/Services/ClickableProbe.h"
 

@@ -1,6 +1,6 @@
 #include "../x11/XvfbServer.h"
-#include "app/Platform/linux/X11OwnWindows.h"
-#include "app/Platform/linux/XFixesCursor.h"
+#include "app/Platform/linux/probe/X11OwnWindows.h"
+#include "app/Platform/linux/probe/XFixesCursor.h"
 #include "support/ToolCheck.h"
 
 #include <cstdlib>

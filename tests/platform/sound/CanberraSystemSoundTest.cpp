@@ -1,7 +1,7 @@
 // The event-sound backend against a PulseAudio of the test's own: the theme's "complete" sound
 // plays as one stream on the server, tagged with its event id; a name the theme lacks plays
 // nothing.
-#include "app/Platform/linux/CanberraSystemSound.h"
+#include "app/Platform/linux/sound/CanberraSystemSound.h"
 
 #include "audio/PulseServer.h"
 #include "support/ToolCheck.h"

@@ -1,8 +1,8 @@
-#include "app/Platform/linux/MprisPlayer.h"
+#include "app/Platform/linux/stem/MprisPlayer.h"
 
 #include "PrivateSessionBus.h"
 #include "app/Platform/Diagnostics.h"
-#include "app/Platform/linux/QtMainLoop.h"
+#include "app/Platform/linux/base/QtMainLoop.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Services/StemControlService.h"
 #include "support/RunUntil.h"

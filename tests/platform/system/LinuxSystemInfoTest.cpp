@@ -1,4 +1,4 @@
-#include "app/Platform/linux/LinuxSystemInfo.h"
+#include "app/Platform/linux/system/LinuxSystemInfo.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,8 @@
-#include "app/Platform/linux/LogindSleepNotifier.h"
+#include "app/Platform/linux/system/LogindSleepNotifier.h"
 
 #include "LogindMock.h"
 #include "app/Platform/Diagnostics.h"
-#include "app/Platform/linux/QtMainLoop.h"
+#include "app/Platform/linux/base/QtMainLoop.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
-#include "app/Platform/linux/XdgAutostartLoginItem.h"
+#include "app/Platform/linux/system/XdgAutostartLoginItem.h"
 
 #include "../../support/RunUnprivileged.h"
 #include "SystemPython.h"
-#include "app/Platform/linux/DesktopEntry.h"
+#include "app/Platform/linux/system/DesktopEntry.h"
 
 #include <QProcess>
 #include <QString>

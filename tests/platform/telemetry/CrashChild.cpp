@@ -1,8 +1,8 @@
 // A process that starts crash reporting as the application does and then dies of SIGSEGV in
 // hovrinTestCrashSite. Arguments: the DSN, the loopback port the transport is pointed at, and
 // optionally a library to load after the start, as a plugin would be.
-#include "app/Platform/linux/NativeCrashReporter.h"
-#include "app/Platform/linux/QtNetworkTransport.h"
+#include "app/Platform/linux/telemetry/NativeCrashReporter.h"
+#include "app/Platform/linux/telemetry/QtNetworkTransport.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/ScriptedBundle.h"
 #include "app/Services/TelemetryService.h"

@@ -1,6 +1,6 @@
 #include "app/Platform/Diagnostics.h"
-#include "app/Platform/linux/NativeCrashReporter.h"
-#include "app/Platform/linux/QtNetworkTransport.h"
+#include "app/Platform/linux/telemetry/NativeCrashReporter.h"
+#include "app/Platform/linux/telemetry/QtNetworkTransport.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/ScriptedBundle.h"

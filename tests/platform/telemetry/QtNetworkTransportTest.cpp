@@ -1,4 +1,4 @@
-#include "app/Platform/linux/QtNetworkTransport.h"
+#include "app/Platform/linux/telemetry/QtNetworkTransport.h"
 
 #include "support/CaptureServer.h"
 #include "support/RunUntil.h"

@@ -2,8 +2,8 @@
 
 #include "TestHttpsServer.h"
 #include "TestRelease.h"
-#include "app/Platform/linux/InfoJsonBundle.h"
-#include "app/Platform/linux/QtMainLoop.h"
+#include "app/Platform/linux/base/QtMainLoop.h"
+#include "app/Platform/linux/bundle/InfoJsonBundle.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Services/BundleSignature.h"
 #include "core/UpdatePolicy.h"

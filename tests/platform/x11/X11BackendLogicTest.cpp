@@ -1,10 +1,10 @@
 // The parts of the X11 backends that need no X server: wheel steps, the shortcut table, the
 // device filter of the key idle time and the factory's failures.
-#include "app/Platform/linux/WheelStepAccumulator.h"
-#include "app/Platform/linux/X11Backends.h"
-#include "app/Platform/linux/X11InputEvents.h"
-#include "app/Platform/linux/X11KeyShortcuts.h"
-#include "app/Platform/linux/XTestKeyboardFilter.h"
+#include "app/Platform/linux/x11/WheelStepAccumulator.h"
+#include "app/Platform/linux/x11/X11Backends.h"
+#include "app/Platform/linux/x11/X11InputEvents.h"
+#include "app/Platform/linux/x11/X11KeyShortcuts.h"
+#include "app/Platform/linux/x11/XTestKeyboardFilter.h"
 #include "app/Platform/sim/ManualMainLoop.h"
 
 #include <cstdint>

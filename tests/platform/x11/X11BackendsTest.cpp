@@ -1,10 +1,10 @@
 // The X11 backends against a private Xvfb with two RandR monitors, 800 × 900 side by side.
-#include "app/Platform/linux/X11Backends.h"
+#include "app/Platform/linux/x11/X11Backends.h"
 
 #include "XvfbServer.h"
 #include "app/Platform/Diagnostics.h"
-#include "app/Platform/linux/X11InputEvents.h"
-#include "app/Platform/linux/X11KeyShortcuts.h"
+#include "app/Platform/linux/x11/X11InputEvents.h"
+#include "app/Platform/linux/x11/X11KeyShortcuts.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Platform/sim/ManualMainLoop.h"
 #include "app/Services/EventSynthesizer.h"
