@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/Platform/ApplicationFolders.h"
+#include "app/Platform/FileManager.h"
+#include "app/Platform/FileReader.h"
 #include "app/Platform/MainLoop.h"
 #include "app/Platform/PreferencesStore.h"
+#include "app/Platform/ProcessLauncher.h"
 #include "app/Services/UpdateInstallation.h"
 
 #include <QObject>
@@ -49,6 +53,14 @@ public:
     // names the old process for whoever reads the process list; "$2" is the installed folder.
     static constexpr std::string_view relaunchScript = R"(read -r _; exec "$2/bin/hovrin")";
 
+    // What the installer works through. The first three are used from a worker thread too.
+    struct Ports {
+        std::shared_ptr<const FileReader> files;
+        std::shared_ptr<FileManager> fileManager;
+        std::shared_ptr<const ApplicationFolders> folders;
+        std::shared_ptr<ProcessLauncher> launcher;
+    };
+
     struct Options {
         // The installed application folder; nullopt in a build tree, which cannot update.
         std::optional<std::filesystem::path> location;
@@ -63,8 +75,8 @@ public:
         std::function<void()> quit;
     };
 
-    // `loop` and `preferences` must outlive the installer.
-    UpdateInstaller(MainLoop& loop, PreferencesStore& preferences, Options options);
+    // `loop` and `preferences` must outlive the installer; every port must be set.
+    UpdateInstaller(MainLoop& loop, PreferencesStore& preferences, Ports ports, Options options);
     ~UpdateInstaller() override;
 
     bool canReplaceSelf() const override;
@@ -83,6 +95,7 @@ private:
 
     MainLoop& m_loop;
     PreferencesStore& m_preferences;
+    Ports m_ports;
     Options m_options;
     std::unique_ptr<QObject> m_context;
     mutable std::once_flag m_adHocOnce;
