@@ -9,10 +9,14 @@
 
 namespace hovrin {
 
-// A whole file's bytes, held for as long as this object lives; they do not change meanwhile.
-class FileBytes {
+// A whole file mapped into memory, read-only and private to this process, for as long as this
+// object lives. Nothing is copied, so a file of any size costs no memory of the process's own;
+// but a private mapping still shows what others write into the file later (a page is copied
+// only when this process writes it, which it cannot), so map only a file nobody else writes:
+// one in a folder only this user enters.
+class MappedFile {
 public:
-    virtual ~FileBytes() = default;
+    virtual ~MappedFile() = default;
     virtual std::span<const std::byte> bytes() const = 0;
 };
 
@@ -31,9 +35,9 @@ public:
         bool ok() const { return error.empty(); }
     };
 
-    struct Whole {
-        // Set when the file was read.
-        std::unique_ptr<FileBytes> file;
+    struct Mapping {
+        // Set when the file was mapped.
+        std::unique_ptr<MappedFile> file;
         // Not a regular file, or larger than the bound.
         bool tooLarge = false;
         // The platform's description of any other failure.
@@ -44,9 +48,9 @@ public:
 
     // The start of the regular file at `path`, at most `limit` bytes of it.
     virtual Text read(const std::filesystem::path& path, std::size_t limit) const = 0;
-    // Every byte of the regular file at `path` (a symbolic link is not followed) when it holds
-    // at most `limit` bytes.
-    virtual Whole readWhole(const std::filesystem::path& path, std::int64_t limit) const = 0;
+    // The whole regular file at `path` (a symbolic link is not followed) when it holds at most
+    // `limit` bytes.
+    virtual Mapping map(const std::filesystem::path& path, std::int64_t limit) const = 0;
 };
 
 } // namespace hovrin

@@ -191,8 +191,11 @@ void UpdateInstaller::verifyAndSwap(const std::shared_ptr<Run>& run) {
     QThreadPool::globalInstance()->start([run, ports = m_ports, identifier = m_options.identifier,
                                           publicKey = m_options.publicKey] {
         const auto fail = [&](std::string_view message) { run->done(std::string(message)); };
+        // Mapped, not copied: the archive costs no memory of this process's own, however large.
+        // It lies in the work folder, which only this user enters, so nobody changes it under
+        // the mapping.
         const auto archive =
-            ports.files->readWhole(run->work / run->archive.name, UpdateSignature::maxArchiveBytes);
+            ports.files->map(run->work / run->archive.name, UpdateSignature::maxArchiveBytes);
         if (archive.tooLarge) {
             return fail(Messages::tooLarge);
         }
@@ -212,7 +215,8 @@ void UpdateInstaller::verifyAndSwap(const std::shared_ptr<Run>& run) {
         if (const std::string why = ports.fileManager->makeFolder(unpacked); !why.empty()) {
             return fail(why);
         }
-        // The bytes just verified are the bytes unpacked: nothing reads the file again.
+        // The bytes just verified are the bytes unpacked: the same mapping, the file never read
+        // again.
         if (const std::string why = ArchiveExtraction::unpack(bytes, unpacked); !why.empty()) {
             Diagnostics::log().error("Update archive refused: " + why);
             return fail(Messages::unzipFailed);

@@ -21,9 +21,10 @@ namespace hovrin {
 
 // Replaces the running application folder with the offered release: downloads the archive and
 // its signature into a private work folder beside the installed one, verifies the signature
-// over the bytes it then unpacks (in this process, with libarchive), checks that the unpacked
-// folder is this application in the offered version with a valid manifest, swaps the two
-// folders in one step and relaunches through a helper that waits for this process to end.
+// over the archive mapped from there and unpacks from the same mapping (in this process, with
+// libarchive), checks that the unpacked folder is this application in the offered version with
+// a valid manifest, swaps the two folders in one step and relaunches through a helper that
+// waits for this process to end.
 class UpdateInstaller : public UpdateInstallation {
 public:
     // The installer's own failures, as the user reads them.

@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
-#include <vector>
 
 namespace hovrin {
 
@@ -17,13 +17,25 @@ std::string errorText(int error) {
     return std::system_category().message(error);
 }
 
-class CopiedBytes : public FileBytes {
+class MappedRegion : public MappedFile {
 public:
-    explicit CopiedBytes(std::vector<std::byte> bytes) : m_bytes(std::move(bytes)) {}
-    std::span<const std::byte> bytes() const override { return m_bytes; }
+    // An empty file has no mapping: mmap() refuses a length of 0.
+    MappedRegion(void* address, std::size_t size) : m_address(address), m_size(size) {}
+    ~MappedRegion() override {
+        if (m_address) {
+            ::munmap(m_address, m_size);
+        }
+    }
+    MappedRegion(const MappedRegion&) = delete;
+    MappedRegion& operator=(const MappedRegion&) = delete;
+
+    std::span<const std::byte> bytes() const override {
+        return {static_cast<const std::byte*>(m_address), m_address ? m_size : 0};
+    }
 
 private:
-    std::vector<std::byte> m_bytes;
+    void* m_address;
+    std::size_t m_size;
 };
 
 } // namespace
@@ -39,9 +51,9 @@ FileReader::Text PosixFileReader::read(const std::filesystem::path& path, std::s
     return result;
 }
 
-FileReader::Whole PosixFileReader::readWhole(const std::filesystem::path& path,
-                                             std::int64_t limit) const {
-    Whole result;
+FileReader::Mapping PosixFileReader::map(const std::filesystem::path& path,
+                                         std::int64_t limit) const {
+    Mapping result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         result.error = errorText(errno);
@@ -53,22 +65,19 @@ FileReader::Whole PosixFileReader::readWhole(const std::filesystem::path& path,
         result.tooLarge = true;
         return result;
     }
-    std::vector<std::byte> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            result.error = got < 0 ? errorText(errno) : "the file changed while it was read";
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* address = nullptr;
+    if (size > 0) {
+        address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (address == MAP_FAILED) {
+            result.error = errorText(errno);
             ::close(fd);
             return result;
         }
-        done += static_cast<std::size_t>(got);
     }
+    // The mapping holds the file from here on.
     ::close(fd);
-    result.file = std::make_unique<CopiedBytes>(std::move(bytes));
+    result.file = std::make_unique<MappedRegion>(address, size);
     return result;
 }
 
