@@ -4,6 +4,7 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 add_executable(hovrin_updates_platform_tests
+    updates/HttpsFetchTest.cpp
     updates/PosixFileReaderTest.cpp
     updates/TestHttpsServer.cpp
     updates/TestRelease.cpp

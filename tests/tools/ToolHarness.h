@@ -10,7 +10,8 @@
 namespace hovrin::test {
 
 // hovrin-trace with these arguments and this standard input.
-ProcessResult runTrace(const std::vector<std::string>& args, std::string_view input = {});
+ProcessResult runTrace(const std::vector<std::string>& args, std::string_view input = {},
+                       const ProcessRunner::Bounds& bounds = {});
 
 // make-demo-trace's output at a rate in Hz; fails the test if the generator fails.
 std::string demoTrace(int rate);

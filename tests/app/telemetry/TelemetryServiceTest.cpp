@@ -112,6 +112,52 @@ TEST(TelemetryService, TheInstallIdExistsOnlyWhileSharingIsOn) {
     }
 }
 
+// Configured, but the user has not said yes (or took it back): no kind of event leaves, by
+// the service's own entry or through the ordered queue, and whoever waits is let go. Once
+// they say yes, every kind does leave.
+TEST(TelemetryService, WithoutTheOptInNoKindOfEventIsSent) {
+    struct State {
+        const char* name;
+        json stored;
+        bool optOut;
+    };
+    const State states[] = {{"never asked", json::object(), false},
+                            {"declined", {{"Tavilo.Hovrin.usageOptIn", false}}, false},
+                            {"opted out", bothOptedIn, true}};
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        TelemetryRig rig(TelemetryRig::everything(), state.stored);
+        if (state.optOut) {
+            rig->setUsageEnabled(false);
+        }
+        ASSERT_TRUE(rig->analyticsConfigured());
+        ASSERT_FALSE(rig->usageEnabled());
+        UsageEvents queue;
+        rig.attach(queue);
+        for (const HovrinAnalyticsEvent event : AnalyticsEvents::allCases) {
+            const std::string name(AnalyticsEvents::rawValue(event));
+            SCOPED_TRACE(name);
+            int ended = 0;
+            rig->capture(event, {}, [&] { ++ended; });
+            EXPECT_EQ(ended, 1);
+            queue.record(name, {});
+            EXPECT_EQ(queue.pending(), 0u);
+            EXPECT_TRUE(rig.transport->sent.empty());
+        }
+        EXPECT_FALSE(rig.storedId().has_value());
+
+        rig->setUsageEnabled(true);
+        std::size_t index = 0;
+        for (const HovrinAnalyticsEvent event : AnalyticsEvents::allCases) {
+            rig->capture(event, {});
+            ASSERT_EQ(rig.transport->sent.size(), index + 1);
+            EXPECT_EQ(json::parse(rig.transport->sent[index].request.body)["batch"][0]["event"],
+                      AnalyticsEvents::rawValue(event));
+            rig.transport->finish(index++);
+        }
+    }
+}
+
 TEST(TelemetryService, OneSendAtATimeAndAnOptOutAbortsTheSendInFlight) {
     TelemetryRig rig(TelemetryRig::everything(), bothOptedIn);
     int ended = 0;

@@ -204,6 +204,10 @@ TEST_F(UpdateInstallerTest, RefusesAndLeavesTheInstalledFolderAsItWas) {
                           {"Hovrin.app/out", Entry::Kind::symlink, scratch.path().string()},
                           {"Hovrin.app/out/escaped", Entry::Kind::file, "x"}}),
          Messages::unzipFailed},
+        // Refused for what it is, with no entry written through it.
+        {"lone symlink",
+         hostile("lonelink", {{"Hovrin.app/link", Entry::Kind::symlink, "/etc/passwd"}}),
+         Messages::unzipFailed},
         {"app under another name",
          hostile("renamed", {{"Other.app/", Entry::Kind::folder, ""},
                              {"Other.app/Info.json", Entry::Kind::file, "{}"}}),
