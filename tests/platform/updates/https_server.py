@@ -37,7 +37,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 "tag_name": "v9.0.0",
                 "html_url": "https://127.0.0.1/echo",
                 "name": self.headers.get("User-Agent", "")
-                + (" with a cookie" if "Cookie" in self.headers else ""),
+                + (" with a cookie" if "Cookie" in self.headers else "")
+                + (" in " + self.headers["Accept-Language"] if "Accept-Language" in self.headers else ""),
                 "body": self.headers.get("Accept", ""),
             }).encode()
             self.send_response(200)

@@ -1,5 +1,7 @@
 #include "app/Platform/linux/telemetry/QtNetworkTransport.h"
 
+#include "core/HttpIdentity.h"
+
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -59,6 +61,9 @@ std::shared_ptr<HttpCall> QtNetworkTransport::post(HttpRequest request,
                                 QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::AuthenticationReuseAttribute,
                                 QNetworkRequest::Manual);
+    // Last, so that no caller's header can speak for the sender instead.
+    const auto identity = HttpIdentity::headers(m_options.userAgent);
+    request.headers.insert(request.headers.end(), identity.begin(), identity.end());
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(QByteArray::fromStdString(name),
                                     QByteArray::fromStdString(value));
