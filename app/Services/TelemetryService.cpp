@@ -213,10 +213,12 @@ void TelemetryService::configureCrashes() {
         m_ports.crashReporter->close();
         m_sentryStarted = false;
     }
-    if (!m_ports.crashCacheDirectory.empty()) {
-        std::error_code ignored;
+    // A link in the folder's place is not ours to delete, nor is anything it leads to.
+    std::error_code ignored;
+    if (!m_ports.crashCacheDirectory.empty() &&
+        std::filesystem::symlink_status(m_ports.crashCacheDirectory, ignored).type() ==
+            std::filesystem::file_type::directory)
         std::filesystem::remove_all(m_ports.crashCacheDirectory, ignored);
-    }
 }
 
 std::optional<nlohmann::json> TelemetryService::beforeSend(nlohmann::json event,

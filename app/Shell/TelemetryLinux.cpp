@@ -17,9 +17,11 @@ makeLinuxTelemetry(std::shared_ptr<PreferencesStore> preferences,
         bundle ? bundle->string(ApplicationBundle::shortVersionKey).value_or("0") : "0";
     QtNetworkTransport::Options options;
     options.userAgent = HttpIdentity::userAgent(version);
-    const auto transport = std::make_shared<QtNetworkTransport>(options);
-    ports.transport = transport;
-    ports.crashReporter = std::make_shared<NativeCrashReporter>(transport);
+    ports.transport = std::make_shared<QtNetworkTransport>(options);
+    // Pending crash reports go one after another through one connection.
+    options.oneConnection = true;
+    ports.crashReporter =
+        std::make_shared<NativeCrashReporter>(std::make_shared<QtNetworkTransport>(options));
     ports.crashCacheDirectory = crashReportCacheDirectory().string();
     if (bundle)
         ports.release = "hovrin@" + version;

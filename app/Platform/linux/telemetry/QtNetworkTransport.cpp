@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 namespace hovrin {
 
@@ -31,6 +32,13 @@ private:
 
 } // namespace
 
+QtNetworkTransport::QtNetworkTransport() = default;
+
+QtNetworkTransport::QtNetworkTransport(Options options) : m_options(std::move(options)) {}
+
+// Replies still in flight go with the shared manager; their completions are never called.
+QtNetworkTransport::~QtNetworkTransport() = default;
+
 std::shared_ptr<HttpCall> QtNetworkTransport::post(HttpRequest request,
                                                    std::function<void(HttpResult)> done) {
     auto call = std::make_shared<QtNetworkCall>();
@@ -50,13 +58,21 @@ std::shared_ptr<HttpCall> QtNetworkTransport::post(HttpRequest request,
         url.setUserInfo({});
     }
 
-    auto* manager = new QNetworkAccessManager;
-    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    QNetworkAccessManager* manager = m_shared.get();
+    const bool fresh = !m_options.oneConnection;
+    if (!manager) {
+        manager = new QNetworkAccessManager;
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        if (!fresh)
+            m_shared.reset(manager);
+    }
     QNetworkRequest networkRequest(url);
     networkRequest.setTransferTimeout(static_cast<int>(request.timeout.count() * 1000));
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                                 QNetworkRequest::AlwaysNetwork);
     networkRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute,
+                                QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute,
                                 QNetworkRequest::Manual);
     networkRequest.setAttribute(QNetworkRequest::AuthenticationReuseAttribute,
@@ -70,19 +86,21 @@ std::shared_ptr<HttpCall> QtNetworkTransport::post(HttpRequest request,
 
     QNetworkReply* reply = manager->post(networkRequest, QByteArray::fromStdString(request.body));
     call->setReply(reply);
-    QObject::connect(
-        reply, &QNetworkReply::finished, manager, [reply, manager, call, done = std::move(done)] {
-            HttpResult result;
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            result.answered = status.isValid();
-            result.status = status.toInt();
-            if (reply->error() != QNetworkReply::NoError && !result.answered)
-                result.error = reply->errorString().toStdString();
-            reply->deleteLater();
-            manager->deleteLater();
-            if (!call->aborted())
-                done(result);
-        });
+    QObject::connect(reply, &QNetworkReply::finished, manager,
+                     [reply, manager, fresh, call, done = std::move(done)] {
+                         HttpResult result;
+                         const QVariant status =
+                             reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                         result.answered = status.isValid();
+                         result.status = status.toInt();
+                         if (reply->error() != QNetworkReply::NoError && !result.answered)
+                             result.error = reply->errorString().toStdString();
+                         reply->deleteLater();
+                         if (fresh)
+                             manager->deleteLater();
+                         if (!call->aborted())
+                             done(result);
+                     });
     return call;
 }
 
