@@ -30,6 +30,16 @@ private:
     bool m_aborted = false;
 };
 
+HttpResult resultOf(const QNetworkReply& reply) {
+    HttpResult result;
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    result.answered = status.isValid();
+    result.status = status.toInt();
+    if (reply.error() != QNetworkReply::NoError && !result.answered)
+        result.error = reply.errorString().toStdString();
+    return result;
+}
+
 } // namespace
 
 QtNetworkTransport::QtNetworkTransport() = default;
@@ -88,13 +98,7 @@ std::shared_ptr<HttpCall> QtNetworkTransport::post(HttpRequest request,
     call->setReply(reply);
     QObject::connect(reply, &QNetworkReply::finished, manager,
                      [reply, manager, fresh, call, done = std::move(done)] {
-                         HttpResult result;
-                         const QVariant status =
-                             reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                         result.answered = status.isValid();
-                         result.status = status.toInt();
-                         if (reply->error() != QNetworkReply::NoError && !result.answered)
-                             result.error = reply->errorString().toStdString();
+                         const HttpResult result = resultOf(*reply);
                          reply->deleteLater();
                          if (fresh)
                              manager->deleteLater();
