@@ -125,10 +125,8 @@ AppController::AppController(MainLoop& loop, AppServices services, QObject* pare
     m_launchAtLogin = m_ports.loginItem->status() == LoginItemStatus::enabled;
     m_systemSummary = m_ports.systemInfo->summary();
     if (m_ports.recordUsage) {
-        m_usage.setSender([record = m_ports.recordUsage](const UsageEvent& event,
-                                                         const std::function<void()>& done) {
+        m_usage.setSender([record = m_ports.recordUsage](const UsageEvent& event) {
             record(event.name, event.properties);
-            done();
         });
     }
 

@@ -184,7 +184,7 @@ public:
     std::shared_ptr<const ApplicationBundle> sharedBundle() const { return m_ports.bundle; }
     // The preferences store, for the telemetry service's opt-ins.
     std::shared_ptr<PreferencesStore> sharedPreferences() const { return m_ports.preferences; }
-    // Every usage event of the process, in order; the telemetry client installs its sender.
+    // Every usage event of the process as it happens; the telemetry client installs its sender.
     UsageEvents& usageEvents() { return m_usage; }
 
     // One-time start-up: wires the services, registers the hot keys, starts the housekeeping

@@ -2,6 +2,7 @@
 
 #include "UpdateBuildSettings.h"
 #include "app/Services/HttpsFetch.h"
+#include "core/HttpIdentity.h"
 
 #include <QTimer>
 #include <cstdlib>
@@ -47,7 +48,7 @@ std::string UpdateChecker::currentVersion(const ApplicationBundle& bundle) {
 }
 
 std::string UpdateChecker::userAgent(const ApplicationBundle& bundle) {
-    return "Hovrin/" + currentVersion(bundle);
+    return HttpIdentity::userAgent(currentVersion(bundle));
 }
 
 namespace {

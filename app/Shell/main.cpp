@@ -41,17 +41,17 @@ int main(int argc, char** argv) {
     TelemetryService::setSharedFactory([&controller] {
         return makeLinuxTelemetry(controller.sharedPreferences(), controller.sharedBundle());
     });
-    // Usage events reach the service through the controller's ordered queue, one at a time.
-    controller.usageEvents().setSender([](const UsageEvent& event, std::function<void()> done) {
-        TelemetryService::shared().captureNamed(event.name, event.properties, std::move(done));
+    // Usage events reach the service as they happen; it drops those that come while one is
+    // on its way.
+    controller.usageEvents().setSender([](const UsageEvent& event) {
+        TelemetryService::shared().captureNamed(event.name, event.properties);
     });
     // The delegate starts the controller once launching has finished and shuts it down when
     // the event loop is about to end, whatever ended it (Quit, SIGINT, SIGTERM), so a held
     // button is released while the X connection is still open.
     AppDelegate::Seams seams;
     seams.startTelemetry = [] { TelemetryService::shared().start(); };
-    // The launch event joins the controller's queue, so it keeps its place before the
-    // controller's own events.
+    // The launch event takes the controller's way, like the controller's own events.
     seams.recordUsage = [&controller](std::string_view event, const UsageProperties& props) {
         controller.usageEvents().record(event, props);
     };

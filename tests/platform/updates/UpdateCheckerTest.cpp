@@ -96,10 +96,10 @@ TEST(UpdateChecker, FeedOverHttps) {
     }
 
     // The request says who asks and what it accepts, and carries no cookie even after one
-    // was offered.
+    // was offered; no language of the user's (the network stack's default names the locale).
     for (const auto& [version, agent] :
-         {std::pair<std::optional<std::string>, std::string>{"1.3.0", "Hovrin/1.3.0"},
-          {std::nullopt, "Hovrin/0"}}) {
+         {std::pair<std::optional<std::string>, std::string>{"1.3.0", "Hovrin/1.3.0 in *"},
+          {std::nullopt, "Hovrin/0 in *"}}) {
         auto checker = checkerFor(host + "/echo#", "o", version);
         for (int round = 0; round < 2; ++round) {
             const auto result = fetch(checker);
