@@ -24,11 +24,16 @@ std::string readFile(const std::filesystem::path& path) {
 } // namespace
 
 ProcessResult run(const std::vector<std::string>& argv, std::string_view input) {
+    const ScratchDirectory scratch;
+    return runWithInputFrom(argv, scratch.write("stdin", input).string());
+}
+
+ProcessResult runWithInputFrom(const std::vector<std::string>& argv, const std::string& inputPath) {
     if (argv.empty())
         throw std::invalid_argument("no program to run");
     const ScratchDirectory scratch;
     ChildProcess::Options options;
-    options.input = scratch.write("stdin", input).string();
+    options.input = inputPath;
     options.output = ChildProcess::Stream::file((scratch.path() / "stdout").string());
     options.error = ChildProcess::Stream::file((scratch.path() / "stderr").string());
 
