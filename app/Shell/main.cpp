@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
     seams.recordUsage = [&controller](std::string_view event, const UsageProperties& props) {
         controller.usageEvents().record(event, props);
     };
-    seams.runSnapshotAid = [] { DebugSnapshot::runIfRequested(&HovrinApp::quit); };
+    seams.runSnapshotAid = [] {
+        DebugSnapshot::runIfRequested([](int status) { QCoreApplication::exit(status); });
+    };
     seams.runProbeAid = [&controller] { DebugProbe::runIfRequested(controller); };
     HovrinApp hovrin(controller, std::move(seams));
     hovrin.setSystemSound(std::make_unique<CanberraSystemSound>());
