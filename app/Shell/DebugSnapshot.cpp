@@ -134,11 +134,12 @@ std::optional<std::string> DebugSnapshot::writePicture(const QImage& image, cons
     if (!image.save(&file, "PNG")) {
         // A write that failed (a full disk) leaves its reason on the file; an encoder that gave
         // up leaves none.
+        const bool writeFailed = file.error() != QFileDevice::NoError;
         const QString reason = file.errorString();
         file.cancelWriting();
-        return reason.isEmpty() || file.error() == QFileDevice::NoError
-                   ? std::string("the picture could not be encoded as PNG")
-                   : reason.toStdString();
+        return writeFailed && !reason.isEmpty()
+                   ? reason.toStdString()
+                   : std::string("the picture could not be encoded as PNG");
     }
     if (!file.commit()) {
         return file.errorString().toStdString();
