@@ -4,9 +4,9 @@
 #include "app/Controller/AppController.h"
 
 #include "app/Platform/Diagnostics.h"
-#include "app/Platform/linux/bundle/InfoJsonBundle.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
+#include "app/Platform/sim/ScriptedBundle.h"
 #include "app/Platform/sim/ScriptedLoginItem.h"
 #include "app/Platform/sim/SimulatedAudioEngine.h"
 #include "app/Platform/sim/SimulatedAudioHardware.h"
@@ -52,7 +52,7 @@ AppServices checked(MainLoop& loop, AppServices services) {
         services.systemInfo = std::make_unique<UnknownSystemInfo>();
     }
     if (!services.bundle) {
-        services.bundle = std::make_shared<InfoJsonBundle>(InfoJsonBundle::buildDefaults());
+        services.bundle = std::make_shared<ScriptedBundle>();
     }
     if (!services.loginItem) {
         services.loginItem = std::make_unique<ScriptedLoginItem>();

@@ -56,7 +56,8 @@ struct AppServices {
     // Shared with the telemetry service: one store, so neither rewrites the file over the other.
     std::shared_ptr<PreferencesStore> preferences;
     std::unique_ptr<SystemInfo> systemInfo;
-    // The running application's information keys; the build's own values when left empty.
+    // The running application's information keys; none, and no folder, when left empty (the
+    // shell hands over the real one).
     std::shared_ptr<const ApplicationBundle> bundle;
     std::unique_ptr<LoginItem> loginItem;
     std::unique_ptr<SleepNotifier> sleep;

@@ -3,13 +3,13 @@
 #include "app/Platform/linux/base/InstanceLock.h"
 #include "app/Platform/linux/base/QtMainLoop.h"
 #include "app/Platform/linux/sound/CanberraSystemSound.h"
+#include "app/Platform/linux/system/TerminationSignals.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/AppServicesLinux.h"
 #include "app/Shell/DebugProbe.h"
 #include "app/Shell/DebugSnapshot.h"
 #include "app/Shell/HovrinApp.h"
 #include "app/Shell/TelemetryLinux.h"
-#include "app/Shell/TerminationSignals.h"
 
 #include <QApplication>
 #include <memory>
