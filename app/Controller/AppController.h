@@ -5,6 +5,7 @@
 #include "app/Controller/LiveReadout.h"
 #include "app/Controller/RecentPoints.h"
 #include "app/Controller/ScrollAccumulator.h"
+#include "app/Controller/SettingsRangeReport.h"
 #include "app/Controller/TrackingMode.h"
 #include "app/Controller/TriggerEvent.h"
 #include "app/Platform/MainLoop.h"
@@ -406,6 +407,7 @@ private:
     RecentPoints m_lastPosted;
     double m_lastFrameDelta = 0;
     ScrollAccumulator m_scroll;
+    SettingsRangeReport m_rangeReport;
     double m_lastSampleHostTime = 0;
     double m_lastLivePublish = 0;
     bool m_motionRequested = false;

@@ -1,5 +1,6 @@
 #include "app/Controller/AppController.h"
 #include "app/Platform/Diagnostics.h"
+#include "app/Platform/linux/base/InstanceLock.h"
 #include "app/Platform/linux/base/QtMainLoop.h"
 #include "app/Platform/linux/sound/CanberraSystemSound.h"
 #include "app/Platform/linux/system/TerminationSignals.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -27,6 +29,22 @@ void choosePlatform() {
 
 int main(int argc, char** argv) {
     using namespace hovrin;
+    // Before anything else is touched: a second instance must leave the port, the grabs, the
+    // media-player name, the tray and the preferences to the first. Held until main returns,
+    // before the exit ends the relaunch helper's wait after an update.
+    const InstanceLock instance = InstanceLock::acquire(InstanceLock::defaultPath());
+    if (instance.outcome() == InstanceLock::Outcome::heldElsewhere) {
+        const auto holder = instance.holder();
+        Diagnostics::log().notice(
+            "Hovrin is already running" +
+            (holder ? " (process " + std::to_string(*holder) + ")" : std::string()) +
+            "; this start ends without changing anything");
+        return 0;
+    }
+    if (instance.outcome() == InstanceLock::Outcome::unavailable) {
+        Diagnostics::log().error("Cannot make sure that Hovrin runs only once (" +
+                                 instance.problem() + "); starting anyway");
+    }
     choosePlatform();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("hovrin");
@@ -55,7 +73,9 @@ int main(int argc, char** argv) {
     seams.recordUsage = [&controller](std::string_view event, const UsageProperties& props) {
         controller.usageEvents().record(event, props);
     };
-    seams.runSnapshotAid = [] { DebugSnapshot::runIfRequested(&HovrinApp::quit); };
+    seams.runSnapshotAid = [] {
+        DebugSnapshot::runIfRequested([](int status) { QCoreApplication::exit(status); });
+    };
     seams.runProbeAid = [&controller] { DebugProbe::runIfRequested(controller); };
     HovrinApp hovrin(controller, std::move(seams));
     hovrin.setSystemSound(std::make_unique<CanberraSystemSound>());

@@ -22,11 +22,17 @@ std::string readFile(const std::filesystem::path& path) {
 
 ProcessResult run(const std::vector<std::string>& argv, std::string_view input,
                   const Bounds& bounds) {
+    const ScratchDirectory scratch;
+    return runWithInputFrom(argv, scratch.write("stdin", input).string(), bounds);
+}
+
+ProcessResult runWithInputFrom(const std::vector<std::string>& argv, const std::string& inputPath,
+                               const Bounds& bounds) {
     if (argv.empty())
         throw std::invalid_argument("no program to run");
     const ScratchDirectory scratch;
     ChildProcess::Options options;
-    options.input = scratch.write("stdin", input).string();
+    options.input = inputPath;
     options.output = ChildProcess::Stream::file((scratch.path() / "stdout").string());
     options.error = ChildProcess::Stream::file((scratch.path() / "stderr").string());
 

@@ -33,6 +33,9 @@ struct Bounds {
 // child cannot be started or outlives the time-out.
 ProcessResult run(const std::vector<std::string>& argv, std::string_view input = {},
                   const Bounds& bounds = {});
+// The same with standard input opened from `inputPath` (a device, a directory, a big file).
+ProcessResult runWithInputFrom(const std::vector<std::string>& argv, const std::string& inputPath,
+                               const Bounds& bounds = {});
 
 } // namespace ProcessRunner
 

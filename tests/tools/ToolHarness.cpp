@@ -16,6 +16,12 @@ ProcessResult runTrace(const std::vector<std::string>& args, std::string_view in
     return ProcessRunner::run(argv, input, bounds);
 }
 
+ProcessResult runTraceWithInputFrom(const std::vector<std::string>& args, const std::string& path) {
+    std::vector<std::string> argv{hovrinTracePath};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return ProcessRunner::runWithInputFrom(argv, path);
+}
+
 std::string demoTrace(int rate) {
     const ProcessResult r = ProcessRunner::run({makeDemoTracePath, "--rate", std::to_string(rate)});
     EXPECT_EQ(r.exitCode, 0) << r.err;
