@@ -75,7 +75,7 @@ void UpdateChecker::fetchLatestRelease(std::function<void(Result)> done) {
     }
     HttpsFetch::Request request;
     request.url = QUrl(QString::fromStdString(m_feed.latestReleaseAPI()));
-    request.timeout = feedTimeout;
+    request.timeout = m_feed.timeout;
     request.userAgent = QString::fromStdString(userAgent(*m_bundle));
     request.headers = {{"Accept", "application/vnd.github+json"}};
     request.maxBytes = maxFeedBytes;

@@ -22,6 +22,8 @@ public:
         std::string restHost;
         std::string webHost;
         std::string owner;
+        // Seconds the feed request may go without a byte arriving.
+        double timeout = 15;
 
         // "https://<rest host>/repos/<owner>/Skelvin/releases/latest".
         std::string latestReleaseAPI() const;
@@ -32,7 +34,6 @@ public:
 
     // A release record is a few kilobytes; GitHub caps notes at 125000 characters.
     static constexpr std::int64_t maxFeedBytes = 2 * 1024 * 1024;
-    static constexpr double feedTimeout = 15;
 
     UpdateChecker(Feed feed, std::optional<std::filesystem::path> testRelease,
                   std::shared_ptr<const ApplicationBundle> bundle);

@@ -33,6 +33,8 @@ hovrin_warnings(hovrin_update_files)
 add_library(hovrin_updates STATIC
     Services/HttpsFetch.cpp
     Services/HttpsFetch.h
+    Services/TransportFailure.cpp
+    Services/TransportFailure.h
     Services/ReleaseSource.h
     Services/UpdateChecker.cpp
     Services/UpdateChecker.h

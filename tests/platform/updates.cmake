@@ -6,6 +6,7 @@ include(GoogleTest)
 add_executable(hovrin_updates_platform_tests
     updates/TestHttpsServer.cpp
     updates/TestRelease.cpp
+    updates/TransportFailureTest.cpp
     updates/UpdateCheckerTest.cpp
     updates/UpdateInstallerTest.cpp
 )

@@ -2,6 +2,7 @@
 
 #include "TestHttpsServer.h"
 #include "app/Platform/sim/ScriptedBundle.h"
+#include "app/Services/TransportFailure.h"
 #include "support/RunUntil.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
@@ -66,6 +67,8 @@ TEST(UpdateChecker, FeedOverHttps) {
     const auto checkerFor = [&](const std::string& restHost, const std::string& owner,
                                 std::optional<std::string> version = "1.3.0") {
         UpdateChecker::Feed feed{true, restHost, "github.com", owner};
+        // Long enough for a loaded machine's handshake, short enough to wait out a stall.
+        feed.timeout = 3;
         return UpdateChecker(feed, std::nullopt, bundle(std::move(version)));
     };
     {
@@ -81,7 +84,13 @@ TEST(UpdateChecker, FeedOverHttps) {
         {"server error", "/status/503#", "GitHub answered with status 503."},
         {"not a release record", "/notjson.json#", "The release record is not valid JSON."},
         {"body over the cap", "/huge.json#", "The release record is too large."},
-        {"redirect to http", "/redirect-http/good.json#", "a redirect left HTTPS"},
+        {"redirect to http", "/redirect-http/good.json#",
+         std::string(transportMessage(TransportFailure::leftHttps))},
+        // Half a record is no record: the transfer failed, whatever the half would parse to.
+        {"cut off mid-body", "/cut/good.json#",
+         std::string(transportMessage(TransportFailure::cutShort))},
+        {"stalled after the headers", "/stall/good.json#",
+         std::string(transportMessage(TransportFailure::timedOut))},
         {"redirect within https", "/redirect-https/good.json#", "release v1.4.0"},
     };
     for (const Case& c : cases) {
