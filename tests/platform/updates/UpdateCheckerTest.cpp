@@ -115,6 +115,52 @@ TEST(UpdateChecker, FeedOverHttps) {
     }
 }
 
+TEST(UpdateChecker, FeedSettingsComeFromTheBundle) {
+    using Feed = UpdateChecker::Feed;
+    const ScriptedBundle::Keys configured = {{std::string(Feed::enabledKey), "true"},
+                                             {std::string(Feed::restHostKey), "api.github.com"},
+                                             {std::string(Feed::webHostKey), "github.com"},
+                                             {std::string(Feed::ownerKey), "tavilo"}};
+    struct Case {
+        const char* name;
+        std::string key;
+        std::optional<std::string> value; // nullopt: the key is missing
+        bool enabled;
+        std::string api; // empty when no feed address is made
+        std::string page;
+    };
+    const std::string api = "https://api.github.com/repos/tavilo/Skelvin/releases/latest";
+    const std::string page = "https://github.com/tavilo/Skelvin/releases/latest";
+    const Case cases[] = {
+        {"as the build configured it", "", std::nullopt, true, api, page},
+        {"feed switch missing", std::string(Feed::enabledKey), std::nullopt, false, api, page},
+        {"feed switch not exactly true", std::string(Feed::enabledKey), "TRUE", false, api, page},
+        {"a host with a port", std::string(Feed::restHostKey), "127.0.0.1:8443", true,
+         "https://127.0.0.1:8443/repos/tavilo/Skelvin/releases/latest", page},
+        {"a host with a path", std::string(Feed::restHostKey), "evil.example/x?", false, "", ""},
+        {"a host with credentials", std::string(Feed::webHostKey), "u@github.com", false, "", ""},
+        {"a port that is no number", std::string(Feed::restHostKey), "h:https", false, "", ""},
+        {"an owner with a slash", std::string(Feed::ownerKey), "a/b", false, "", ""},
+        {"no owner", std::string(Feed::ownerKey), std::nullopt, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedBundle::Keys keys = configured;
+        if (!c.key.empty()) {
+            keys.erase(c.key);
+            if (c.value) {
+                keys[c.key] = *c.value;
+            }
+        }
+        const Feed feed = Feed::fromBundle(ScriptedBundle(keys));
+        EXPECT_EQ(feed.enabled, c.enabled);
+        EXPECT_EQ(feed.releasesPage(), c.page);
+        if (!c.api.empty()) {
+            EXPECT_EQ(feed.latestReleaseAPI(), c.api);
+        }
+    }
+}
+
 TEST(UpdateChecker, TestReleaseFile) {
     ScratchDirectory scratch("hovrin-test-release");
     const fs::path file = scratch.write(
