@@ -114,12 +114,14 @@ View3D {
         clipFar: 50
     }
     DirectionalLight {
+        objectName: "keyLight"
         eulerRotation: Qt.vector3d(-40.107, 28.648, 0)
         brightness: 0.9
         castsShadow: false
         ambientColor: Qt.rgba(0.12, 0.12, 0.12, 1)
     }
     DirectionalLight {
+        objectName: "fillLight"
         eulerRotation: Qt.vector3d(17.189, 162, 0)
         brightness: 0.5
         color: Qt.rgba(0.75, 0.8, 1, 1)
@@ -159,6 +161,7 @@ View3D {
             eulerRotation: Qt.vector3d(10.313, 0, -5.730 * bud.side)
 
             Model {
+                objectName: "stemEnd"
                 geometry: PrimitiveGeometry { shape: PrimitiveGeometry.Cylinder; radius: 0.098; height: 0.06; segments: 32 }
                 materials: [metal]
                 position: Qt.vector3d(0, -0.47, 0)

@@ -87,6 +87,7 @@ ColumnLayout {
 
                 SuccessBadge {
                     id: badge
+                    objectName: card.title + "Badge"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     shown: card.granted

@@ -35,7 +35,7 @@ RowLayout {
             leaving.stop();
             if (visible)
                 arriving.restart();
-        } else {
+        } else if (presence > 0) {
             arriving.stop();
             leaving.from = presence;
             leaving.restart();
