@@ -184,6 +184,11 @@ void measure(const Run& run, const char* what, const Phases& phases) {
     std::printf("-- %s\n", what);
     report("CPU", cpu, "% of a core");
     report("frames rendered per second", times.frames / seconds, "/s");
+    // All threads' CPU over the frames drawn: unlike the frame times, other load on the
+    // machine hardly moves it.
+    report("CPU per frame, all threads",
+           cpu && times.frames ? std::optional(*cpu * 10 * seconds / times.frames) : std::nullopt,
+           "ms");
     report("frame time, mean", times.frames ? std::optional(times.meanTotal) : std::nullopt, "ms");
     // llvmpipe draws the frame when it is swapped.
     report("  of which swap, mean", times.frames ? std::optional(times.meanSwap) : std::nullopt,

@@ -117,6 +117,7 @@ FormPane {
                     id: tip
 
                     required property string modelData
+                    required property int index
 
                     spacing: 6
                     Layout.fillWidth: true
@@ -128,6 +129,7 @@ FormPane {
                         Layout.alignment: Qt.AlignTop
                     }
                     Label {
+                        objectName: "tip" + tip.index
                         text: tip.modelData
                         font.pixelSize: FormStyle.calloutSize
                         wrapMode: Text.Wrap

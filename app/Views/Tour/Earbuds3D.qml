@@ -32,8 +32,9 @@ View3D {
             HDRBloomTonemap {
                 id: bloom
                 bloomThreshold: 0.9
-                // The bloom is added at 2^-falloff: a quarter.
-                blurFalloff: 2
+                // Two blurred copies of the highlights are added, each at 2^-falloff: a
+                // quarter in all.
+                blurFalloff: 3
             }
         ]
     }
