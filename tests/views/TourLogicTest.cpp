@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QSignalSpy>
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <filesystem>
@@ -278,8 +279,40 @@ INSTANTIATE_TEST_SUITE_P(
         MeshCase{"capsule", PrimitiveMesh::capsule(0.105f, 1, 64), {0.21f, 1, 0.21f}},
         MeshCase{"cylinder", PrimitiveMesh::cylinder(0.085f, 0.02f, 32), {0.17f, 0.02f, 0.17f}},
         MeshCase{"box", PrimitiveMesh::box(0.02f, 0.22f, 0.012f), {0.02f, 0.22f, 0.012f}},
+        MeshCase{"chamferedBox",
+                 PrimitiveMesh::box(0.02f, 0.22f, 0.012f, 0.006f),
+                 {0.02f, 0.22f, 0.012f}},
         MeshCase{"torus", PrimitiveMesh::torus(1.5f, 0.012f, 96, 16), {3.024f, 0.024f, 3.024f}}),
     testing::PrintToStringParamName());
+
+// The press groove's edges are rounded: no vertex reaches a sharp corner, every normal is a
+// unit vector, and along an edge the normals turn gradually from one face to the next.
+TEST(Meshes, AChamferedBoxHasRoundedEdges) {
+    const float half[3] = {0.01f, 0.11f, 0.006f};
+    const PrimitiveMesh mesh = PrimitiveMesh::box(0.02f, 0.22f, 0.012f, 0.006f);
+    const float sharpCorner = half[0] + half[1] + half[2];
+    float farthest = 0;
+    int tilted = 0;
+    for (std::size_t i = 0; i < mesh.vertexCount(); ++i) {
+        const float* v = &mesh.vertices[i * PrimitiveMesh::floatsPerVertex];
+        farthest = std::max(farthest, std::abs(v[0]) + std::abs(v[1]) + std::abs(v[2]));
+        EXPECT_NEAR(std::hypot(v[3], v[4], v[5]), 1.0f, 1e-5f) << "vertex " << i;
+        // Neither along an axis nor zero: a normal on the rounding.
+        const float largest = std::max({std::abs(v[3]), std::abs(v[4]), std::abs(v[5])});
+        tilted += largest < 0.99f ? 1 : 0;
+    }
+    // A sphere of radius r at the corner cuts it by (3 − √3)·r along the diagonal sum.
+    EXPECT_NEAR(farthest, sharpCorner - (3 - std::sqrt(3.0f)) * 0.006f, 1e-4f);
+    EXPECT_GT(tilted, 0);
+    // Without a chamfer the corners stay sharp.
+    const PrimitiveMesh sharp = PrimitiveMesh::box(0.02f, 0.22f, 0.012f);
+    float sharpFarthest = 0;
+    for (std::size_t i = 0; i < sharp.vertexCount(); ++i) {
+        const float* v = &sharp.vertices[i * PrimitiveMesh::floatsPerVertex];
+        sharpFarthest = std::max(sharpFarthest, std::abs(v[0]) + std::abs(v[1]) + std::abs(v[2]));
+    }
+    EXPECT_NEAR(sharpFarthest, sharpCorner, 1e-6f);
+}
 
 // --- How-to phrases -------------------------------------------------------------------------
 

@@ -119,10 +119,9 @@ Pane {
                 Item {
                     Layout.fillWidth: true
                 }
-                FormButton {
+                ProminentButton {
                     objectName: "primaryButton"
                     text: root.tour.primaryTitle
-                    highlighted: true
                     font.pixelSize: 14
                     padding: 10
                     leftPadding: 18
