@@ -23,6 +23,8 @@ add_library(hovrin_controller STATIC
     Controller/RecentPoints.h
     Controller/ScrollAccumulator.cpp
     Controller/ScrollAccumulator.h
+    Controller/SettingsStore.cpp
+    Controller/SettingsStore.h
     Controller/TrackingMode.h
     Controller/TriggerEvent.h
     Controller/UpdateControl.h
