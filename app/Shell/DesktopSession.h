@@ -18,8 +18,8 @@ DesktopSession desktopSessionFromEnvironment();
 
 // What works and what does not when we drive a Wayland session through Xwayland: the start-up
 // log line, whole, and the toast shown when tracking starts, which holds one short line: at
-// the toast's 14-pixel label it needs well under the 364 pixels the widest toast
-// leaves its text, so that other desktops' fonts show it whole too.
+// the toast's 14-pixel label it needs well under the 364 pixels the widest toast leaves its
+// text, so that other desktops' fonts show it whole too.
 inline constexpr std::string_view waylandSessionLogLine =
     "Wayland session: Hovrin reaches it only through Xwayland, so the pointer moves, clicks and "
     "scrolls only over X11 windows and the hot keys work only while an X11 window has the "
