@@ -17,11 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <variant>
 
 namespace hovrin {
 

@@ -36,6 +36,27 @@ bool withinScreens(double value) {
     return std::isfinite(value) && std::abs(value) < coordinateLimit;
 }
 
+// Control characters as escapes, so that the text stays on its log line.
+std::string withEscapedControls(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\n') {
+            shown += "\\n";
+        } else if (byte == '\t') {
+            shown += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += hex[byte >> 4];
+            shown += hex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 std::optional<double> parseDecimal(std::string_view text) {
@@ -83,7 +104,6 @@ ProbePointList parseProbePoints(std::string_view text) {
 }
 
 std::string skippedProbePointLine(std::string_view entry) {
-    std::string shown;
     std::size_t cut = entry.size();
     if (cut > probePointShownBytes) {
         cut = probePointShownBytes;
@@ -92,22 +112,8 @@ std::string skippedProbePointLine(std::string_view entry) {
             --cut;
         }
     }
-    for (const char c : entry.substr(0, cut)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\n') {
-            shown += "\\n";
-        } else if (byte == '\t') {
-            shown += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            static constexpr char hex[] = "0123456789abcdef";
-            shown += "\\x";
-            shown += hex[byte >> 4];
-            shown += hex[byte & 0xF];
-        } else {
-            shown += c;
-        }
-    }
-    std::string line = "Probe point skipped, not two numbers x,y on the screens: \"" + shown;
+    std::string line = "Probe point skipped, not two numbers x,y on the screens: \"" +
+                       withEscapedControls(entry.substr(0, cut));
     if (cut < entry.size()) {
         return line + "…\" (" + std::to_string(entry.size()) + " bytes)";
     }
