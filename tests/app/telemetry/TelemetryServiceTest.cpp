@@ -113,8 +113,8 @@ TEST(TelemetryService, TheInstallIdExistsOnlyWhileSharingIsOn) {
 }
 
 // Configured, but the user has not said yes (or took it back): no kind of event leaves, by
-// the service's own entry or through the ordered queue, and whoever waits is let go. Once
-// they say yes, every kind does leave.
+// the service's own entry or through the controller's events. Once they say yes, every kind
+// does leave.
 TEST(TelemetryService, WithoutTheOptInNoKindOfEventIsSent) {
     struct State {
         const char* name;
@@ -137,11 +137,8 @@ TEST(TelemetryService, WithoutTheOptInNoKindOfEventIsSent) {
         for (const HovrinAnalyticsEvent event : AnalyticsEvents::allCases) {
             const std::string name(AnalyticsEvents::rawValue(event));
             SCOPED_TRACE(name);
-            int ended = 0;
-            rig->capture(event, {}, [&] { ++ended; });
-            EXPECT_EQ(ended, 1);
+            rig->capture(event, {});
             queue.record(name, {});
-            EXPECT_EQ(queue.pending(), 0u);
             EXPECT_TRUE(rig.transport->sent.empty());
         }
         EXPECT_FALSE(rig.storedId().has_value());
