@@ -341,6 +341,8 @@ struct ProbeCase {
     std::string name;
     std::string text;
     std::vector<Vec2> points;
+    // The entries that are skipped, each with a line of its own.
+    std::vector<std::string> skipped;
 };
 
 void PrintTo(const ProbeCase& c, std::ostream* os) {
@@ -349,35 +351,63 @@ void PrintTo(const ProbeCase& c, std::ostream* os) {
 
 class ProbePointParsing : public testing::TestWithParam<ProbeCase> {};
 
-TEST_P(ProbePointParsing, KeepsExactlyTheSegmentsOfTwoNumbers) {
-    const std::vector<Vec2> points = parseProbePoints(GetParam().text);
-    ASSERT_EQ(points.size(), GetParam().points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        EXPECT_DOUBLE_EQ(points[i].x, GetParam().points[i].x) << i;
-        EXPECT_DOUBLE_EQ(points[i].y, GetParam().points[i].y) << i;
+TEST_P(ProbePointParsing, KeepsExactlyTheEntriesOfTwoNumbersAndNamesTheRest) {
+    const ProbePointList list = parseProbePoints(GetParam().text);
+    ASSERT_EQ(list.points.size(), GetParam().points.size());
+    for (std::size_t i = 0; i < list.points.size(); ++i) {
+        EXPECT_DOUBLE_EQ(list.points[i].x, GetParam().points[i].x) << i;
+        EXPECT_DOUBLE_EQ(list.points[i].y, GetParam().points[i].y) << i;
     }
+    EXPECT_EQ(list.skipped, GetParam().skipped);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProbePointParsing,
     testing::Values(
-        ProbeCase{"spacesAndAnEmptySegment", " 10 , 20 ;; 30,\t40 ", {{10, 20}, {30, 40}}},
-        ProbeCase{"threeNumbersOrOneProbeNothing", "1,2,3;5", {}},
-        ProbeCase{"aLetterInTheMiddleIsDropped", "7,x,8", {{7, 8}}},
-        ProbeCase{"fractionsAndExponents", "12.9,-3.7;1e2,+2.5E-1", {{12.9, -3.7}, {100, 0.25}}},
-        ProbeCase{"aLineBreakIsNotTrimmed", "9,10\n;\n3,4", {}},
-        ProbeCase{"notFiniteIsSkipped", "inf,5;nan,1;-infinity,2;1e400,3", {}},
-        ProbeCase{"beyondAnyScreenIsSkipped", "5e9,1;1,-3e9", {}},
-        ProbeCase{"aCommaIsNoDecimalPoint", "1,5,2", {}}, ProbeCase{"nothingAtAll", "", {}},
-        ProbeCase{"emptyParts", ",,4,,5,,", {{4, 5}}}),
+        ProbeCase{"spacesAndAnEmptySegment", " 10 , 20 ;; 30,\t40 ", {{10, 20}, {30, 40}}, {}},
+        ProbeCase{"threeNumbersOrOne", "1,2,3;5", {}, {"1,2,3", "5"}},
+        ProbeCase{"aWordAmongNumbers", "7,x,8;1,junk,2", {}, {"7,x,8", "1,junk,2"}},
+        ProbeCase{
+            "fractionsAndExponents", "12.9,-3.7;1e2,+2.5E-1", {{12.9, -3.7}, {100, 0.25}}, {}},
+        ProbeCase{"aLineBreakIsNotTrimmed", "9,10\n;\n3,4", {}, {"9,10\n", "\n3,4"}},
+        ProbeCase{"notFinite",
+                  "inf,5;nan,1;-infinity,2;1e400,3",
+                  {},
+                  {"inf,5", "nan,1", "-infinity,2", "1e400,3"}},
+        ProbeCase{"beyondAnyScreen", "5e9,1;1,-3e9;1e300,5", {}, {"5e9,1", "1,-3e9", "1e300,5"}},
+        ProbeCase{"aCommaIsNoDecimalPoint", "1,5,2", {}, {"1,5,2"}},
+        // Arabic-Indic digits, a full-width comma.
+        ProbeCase{"nonAsciiDigitsOrSeparators",
+                  "\u0661\u0662,3;4\uFF0C5;6,7",
+                  {{6, 7}},
+                  {"\u0661\u0662,3", "4\uFF0C5"}},
+        ProbeCase{"nothingAtAll", "", {}, {}}, ProbeCase{"onlySeparators", ";;;", {}, {}},
+        ProbeCase{"onlyBlanks", " ; \t;", {}, {}},
+        ProbeCase{"emptyParts", ",,4,,5,,", {{4, 5}}, {}}),
     testing::PrintToStringParamName());
+
+TEST(ProbePoints, ASkippedEntryIsShownOnOneShortLine) {
+    const std::string prefix = "Probe point skipped, not two numbers x,y on the screens: ";
+    EXPECT_EQ(skippedProbePointLine("1,junk,2"), prefix + "\"1,junk,2\"");
+    EXPECT_EQ(skippedProbePointLine("9,10\n\x01"), prefix + "\"9,10\\n\\x01\"");
+
+    const std::string huge(120000, '7');
+    EXPECT_EQ(skippedProbePointLine(huge),
+              prefix + "\"" + huge.substr(0, probePointShownBytes) + "…\" (120000 bytes)");
+    // Cut where a character starts, never inside one: 39 ASCII bytes, then two-byte letters.
+    std::string wide(39, 'a');
+    for (int i = 0; i < 10; ++i) {
+        wide += "\u00e9";
+    }
+    EXPECT_EQ(skippedProbePointLine(wide), prefix + "\"" + std::string(39, 'a') + "…\" (59 bytes)");
+}
 
 TEST(ProbePoints, ReadTheSameUnderACommaLocale) {
     // A locale that writes decimals with a comma, if this system has one.
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
     const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    const std::vector<Vec2> points = parseProbePoints("12.5,3.25");
+    const std::vector<Vec2> points = parseProbePoints("12.5,3.25").points;
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_EQ(points.size(), 1u) << (switched ? "under de_DE" : "under C");
     EXPECT_DOUBLE_EQ(points[0].x, 12.5);
