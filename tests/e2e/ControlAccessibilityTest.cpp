@@ -685,6 +685,31 @@ TEST_F(ControlAccessibility, ASteppedSliderStoresOnlyValuesOnItsSteps) {
         << "stored " << storedNumber("gestures", "nodAmplitude").value_or(NAN);
 }
 
+// The tour's practice page has the menu's speed slider without its value text.
+TEST_F(ControlAccessibility, TheToursSpeedSliderTellsItsRangeAndMovesByATenth) {
+    Launch how;
+    how.preferences = {{"Hovrin.tourStep", 3}};
+    ASSERT_NO_FATAL_FAILURE(launch(settingsWith({}), how));
+    ASSERT_NO_FATAL_FAILURE(follow({openTour}));
+    const auto speed = find(tourTitle, "Speed", "slider");
+    ASSERT_TRUE(speed) << log();
+    const auto range = speed->range();
+    ASSERT_TRUE(range);
+    EXPECT_DOUBLE_EQ(range->minimum, 0.2);
+    EXPECT_DOUBLE_EQ(range->maximum, 4.0);
+    EXPECT_DOUBLE_EQ(range->step, 0.1);
+
+    ASSERT_TRUE(speed->setValue(2.5));
+    EXPECT_TRUE(
+        ScreenReader::waitFor([&] { return storedNumber("pointer", "sensitivity") == 2.5; }, 10s))
+        << log();
+    ASSERT_TRUE(speed->act("Increase"));
+    EXPECT_TRUE(
+        ScreenReader::waitFor([&] { return storedNumber("pointer", "sensitivity") == 2.6; }, 10s))
+        << storedNumber("pointer", "sensitivity").value_or(NAN);
+    EXPECT_TRUE(ScreenReader::waitFor([&] { return speed->value() == 2.6; }, 10s));
+}
+
 TEST_F(ControlAccessibility, TheToursCloseControlClosesTheTour) {
     ASSERT_NO_FATAL_FAILURE(launch(settingsWith({})));
     ASSERT_NO_FATAL_FAILURE(follow({openTour}));
