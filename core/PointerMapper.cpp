@@ -5,13 +5,18 @@
 
 namespace hovrin::PointerMapper {
 
+double usableSensitivity(double stored) {
+    // Infinities stay, and give no speed, as a value that is not a number does.
+    return std::isfinite(stored) ? std::clamp(stored, -sensitivityLimit, sensitivityLimit) : stored;
+}
+
 double axisSpeed(double rate, const PointerSettings& settings) {
     const double magnitude = std::abs(rate);
     if (!(magnitude > settings.deadzone))
         return 0;
     const double excess = magnitude - settings.deadzone;
     // The gain grows with the excess rate and stops growing at 180 deg/s (excess / 60 = 3).
-    const double speed = settings.sensitivity * (excess * pixelsPerDegree) *
+    const double speed = usableSensitivity(settings.sensitivity) * (excess * pixelsPerDegree) *
                          (1 + settings.acceleration * std::min(excess / 60, 3.0));
     if (!std::isfinite(speed))
         return 0;

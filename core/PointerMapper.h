@@ -9,6 +9,16 @@ namespace hovrin::PointerMapper {
 // Points of travel per second for each degree per second above the dead zone.
 inline constexpr double pixelsPerDegree = 28;
 
+// The settings views offer 0.2 to 4.0, and a hand-edited document may go beyond either end, even
+// below zero, which mirrors the motion. Ten times the views' top is still a speed someone could
+// choose (a turn 1°/s past the dead zone then crosses 1,120 points a second, a wide screen in
+// two); a stored value past it is no speed at all and would fling the pointer to an edge or,
+// overflowing, stop it. The mapper takes the stored sensitivity within ±sensitivityLimit.
+inline constexpr double sensitivityLimit = 40;
+
+// The stored sensitivity as the mapper takes it: a finite value bounded, any other unchanged.
+double usableSensitivity(double stored);
+
 // One axis, signed like the rate; 0 inside the dead zone or for a rate that is not a number.
 double axisSpeed(double rate, const PointerSettings& settings);
 

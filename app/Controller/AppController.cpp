@@ -4,9 +4,9 @@
 #include "app/Controller/AppController.h"
 
 #include "app/Platform/Diagnostics.h"
-#include "app/Platform/linux/bundle/InfoJsonBundle.h"
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/RecordingNowPlayingInfoCenter.h"
+#include "app/Platform/sim/ScriptedBundle.h"
 #include "app/Platform/sim/ScriptedLoginItem.h"
 #include "app/Platform/sim/SimulatedAudioEngine.h"
 #include "app/Platform/sim/SimulatedAudioHardware.h"
@@ -52,7 +52,7 @@ AppServices checked(MainLoop& loop, AppServices services) {
         services.systemInfo = std::make_unique<UnknownSystemInfo>();
     }
     if (!services.bundle) {
-        services.bundle = std::make_shared<InfoJsonBundle>(InfoJsonBundle::buildDefaults());
+        services.bundle = std::make_shared<ScriptedBundle>();
     }
     if (!services.loginItem) {
         services.loginItem = std::make_unique<ScriptedLoginItem>();
@@ -125,10 +125,8 @@ AppController::AppController(MainLoop& loop, AppServices services, QObject* pare
     m_launchAtLogin = m_ports.loginItem->status() == LoginItemStatus::enabled;
     m_systemSummary = m_ports.systemInfo->summary();
     if (m_ports.recordUsage) {
-        m_usage.setSender([record = m_ports.recordUsage](const UsageEvent& event,
-                                                         const std::function<void()>& done) {
+        m_usage.setSender([record = m_ports.recordUsage](const UsageEvent& event) {
             record(event.name, event.properties);
-            done();
         });
     }
 
@@ -143,6 +141,7 @@ AppController::AppController(MainLoop& loop, AppServices services, QObject* pare
     }
     m_gestures = GestureDetector(m_settings.gestures);
     m_dwell = DwellDetector(m_settings.dwell);
+    m_rangeReport.check(m_settings.pointer);
 
     for (auto signal :
          {&AppController::trackingEnabledChanged, &AppController::modeChanged,
@@ -165,6 +164,7 @@ void AppController::setSettings(const AppSettings& settings) {
     }
     m_settings = settings;
     saveSettings();
+    m_rangeReport.check(m_settings.pointer);
     applySettings();
     Q_EMIT settingsChanged();
 }

@@ -5,6 +5,7 @@
 #include "app/Controller/LiveReadout.h"
 #include "app/Controller/RecentPoints.h"
 #include "app/Controller/ScrollAccumulator.h"
+#include "app/Controller/SettingsRangeReport.h"
 #include "app/Controller/TrackingMode.h"
 #include "app/Controller/TriggerEvent.h"
 #include "app/Platform/MainLoop.h"
@@ -184,7 +185,7 @@ public:
     std::shared_ptr<const ApplicationBundle> sharedBundle() const { return m_ports.bundle; }
     // The preferences store, for the telemetry service's opt-ins.
     std::shared_ptr<PreferencesStore> sharedPreferences() const { return m_ports.preferences; }
-    // Every usage event of the process, in order; the telemetry client installs its sender.
+    // Every usage event of the process as it happens; the telemetry client installs its sender.
     UsageEvents& usageEvents() { return m_usage; }
 
     // One-time start-up: wires the services, registers the hot keys, starts the housekeeping
@@ -406,6 +407,7 @@ private:
     RecentPoints m_lastPosted;
     double m_lastFrameDelta = 0;
     ScrollAccumulator m_scroll;
+    SettingsRangeReport m_rangeReport;
     double m_lastSampleHostTime = 0;
     double m_lastLivePublish = 0;
     bool m_motionRequested = false;

@@ -56,7 +56,8 @@ struct AppServices {
     // Shared with the telemetry service: one store, so neither rewrites the file over the other.
     std::shared_ptr<PreferencesStore> preferences;
     std::unique_ptr<SystemInfo> systemInfo;
-    // The running application's information keys; the build's own values when left empty.
+    // The running application's information keys; none, and no folder, when left empty (the
+    // shell hands over the real one).
     std::shared_ptr<const ApplicationBundle> bundle;
     std::unique_ptr<LoginItem> loginItem;
     std::unique_ptr<SleepNotifier> sleep;
@@ -81,9 +82,8 @@ struct AppServices {
     std::function<std::chrono::system_clock::time_point()> wallClock = [] {
         return std::chrono::system_clock::now();
     };
-    // Usage analytics: a sender that takes each event at once (tests, a synchronous client).
-    // Empty records nothing. An asynchronous client installs its sender on the controller's
-    // usageEvents() instead, which keeps events in order while one is being sent.
+    // Usage analytics: takes each event as it happens. Empty records nothing; the telemetry
+    // client, made after the controller, installs its sender on usageEvents() instead.
     std::function<void(std::string_view event, const UsageProperties& properties)> recordUsage;
 
     // The settings document when the store holds none (or holds one that cannot be read); the

@@ -1,5 +1,6 @@
 #include "app/Controller/ScrollAccumulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,7 +23,11 @@ double wholePart(double& remainder) {
 
 std::optional<ScrollAccumulator::Wheel> ScrollAccumulator::add(Vec2 displacement,
                                                                double scrollSpeed, bool invert) {
-    m_remainder += displacement * (scrollSpeed * pixelsPerPoint);
+    // A speed that is not finite stays so, and its frame is dropped below.
+    const double speed = std::isfinite(scrollSpeed)
+                             ? std::clamp(scrollSpeed, -scrollSpeedLimit, scrollSpeedLimit)
+                             : scrollSpeed;
+    m_remainder += displacement * (speed * pixelsPerPoint);
     const double x = wholePart(m_remainder.x);
     const double y = wholePart(m_remainder.y);
     if (x == 0 && y == 0)

@@ -20,6 +20,12 @@ public:
         friend bool operator==(const Wheel&, const Wheel&) = default;
     };
 
+    // The settings offer scroll speeds of 0.2 to 4.0; ten times the top (24 wheel pixels for
+    // every point of head motion, a page in a slight nod) is still a speed someone could want,
+    // while a stored 1e308 would turn one nod into thousands of wheel clicks. The stored speed
+    // is taken within ±scrollSpeedLimit; below zero it reverses the direction, as it always did.
+    static constexpr double scrollSpeedLimit = 40;
+
     // Adds one frame's displacement and returns the whole pixels to post, if any. Uninverted, a
     // downward displacement (positive y) gives a negative vertical amount.
     std::optional<Wheel> add(Vec2 displacement, double scrollSpeed, bool invert);

@@ -23,6 +23,8 @@ add_library(hovrin_controller STATIC
     Controller/RecentPoints.h
     Controller/ScrollAccumulator.cpp
     Controller/ScrollAccumulator.h
+    Controller/SettingsRangeReport.cpp
+    Controller/SettingsRangeReport.h
     Controller/TrackingMode.h
     Controller/TriggerEvent.h
     Controller/UpdateControl.h
@@ -52,6 +54,6 @@ target_link_libraries(hovrin_controller_linux PUBLIC hovrin_controller Qt6::Widg
                                                       hovrin_bluetooth_linux hovrin_stem_linux
                                                       hovrin_qt_loop Qt6::DBus Qt6::Gui
                                                       hovrin_hotkeys_x11 hovrin_probe_linux
-                                                      hovrin_overlay hovrin_updates)
+                                                      hovrin_overlay hovrin_updates hovrin_updates_linux)
 hovrin_warnings(hovrin_controller_linux)
 target_compile_options(hovrin_controller_linux PRIVATE -Wconversion -Wsign-conversion)

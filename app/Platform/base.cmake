@@ -3,6 +3,7 @@ add_library(hovrin_platform_base STATIC
     Platform/PreferencesStore.cpp
     Platform/SnapshotDirectory.cpp
     Platform/linux/base/BoundedFile.cpp
+    Platform/linux/base/InstanceLock.cpp
     Platform/linux/base/JournalLogSink.cpp
     Platform/linux/base/JsonFilePreferences.cpp
     Platform/linux/base/StderrLogSink.cpp

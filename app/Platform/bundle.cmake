@@ -44,12 +44,21 @@ set(HOVRIN_GENERATED_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
 configure_file(Platform/bundle/Info.json.in ${HOVRIN_GENERATED_DIR}/Info.json @ONLY)
 configure_file(Platform/bundle/BundleDefaults.h.in ${HOVRIN_GENERATED_DIR}/BundleDefaults.h @ONLY)
 
+# The keys and the code signature (Signature.json) of application folders; the manifest code is
+# shared with the release tool (no Qt).
 add_library(hovrin_bundle STATIC
     Platform/ApplicationBundle.h
+    Platform/ApplicationFolders.h
+    Platform/linux/bundle/BundleSignature.cpp
+    Platform/linux/bundle/BundleSignature.h
     Platform/linux/bundle/InfoJsonBundle.cpp
+    Platform/linux/bundle/InstalledFolders.cpp
+    Platform/linux/bundle/InstalledFolders.h
     Platform/sim/ScriptedBundle.h
 )
 target_include_directories(hovrin_bundle PRIVATE ${HOVRIN_GENERATED_DIR})
-target_link_libraries(hovrin_bundle PUBLIC hovrin_platform_base nlohmann_json::nlohmann_json)
+target_link_libraries(hovrin_bundle PUBLIC hovrin_platform_base hovrin_core
+                                           nlohmann_json::nlohmann_json
+                                    PRIVATE PkgConfig::SODIUM)
 hovrin_warnings(hovrin_bundle)
 target_compile_options(hovrin_bundle PRIVATE -Wconversion -Wsign-conversion)

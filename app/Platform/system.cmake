@@ -1,6 +1,6 @@
 # Login item, sleep notices and system information: the ports and their simulated backends,
 # then the Linux backends (XDG autostart, logind over the system bus, /sys /proc and
-# os-release). Paths are relative to app/.
+# os-release, and the signals that ask the process to end). Paths are relative to app/.
 add_library(hovrin_system STATIC
     Platform/LoginItem.h
     Platform/SleepNotifier.h
@@ -17,6 +17,8 @@ add_library(hovrin_system_linux STATIC
     Platform/linux/system/DesktopEntry.cpp
     Platform/linux/system/LinuxSystemInfo.cpp
     Platform/linux/system/LogindSleepNotifier.cpp
+    Platform/linux/system/TerminationSignals.cpp
+    Platform/linux/system/TerminationSignals.h
     Platform/linux/system/XdgAutostartLoginItem.cpp
 )
 set_target_properties(hovrin_system_linux PROPERTIES AUTOMOC ON)

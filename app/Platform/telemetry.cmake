@@ -18,6 +18,8 @@ hovrin_warnings(hovrin_telemetry)
 
 pkg_check_modules(UNWIND REQUIRED IMPORTED_TARGET libunwind)
 add_library(hovrin_telemetry_linux STATIC
+    Platform/linux/telemetry/CrashReportFolder.cpp
+    Platform/linux/telemetry/CrashReportFolder.h
     Platform/linux/telemetry/CrashSignalHandler.cpp
     Platform/linux/telemetry/CrashSignalHandler.h
     Platform/linux/telemetry/LoadedImages.cpp

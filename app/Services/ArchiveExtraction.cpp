@@ -5,7 +5,6 @@
 #include <archive_entry.h>
 #include <memory>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace hovrin {
 
@@ -87,14 +86,14 @@ std::string ArchiveExtraction::unpack(std::span<const std::byte> bytes,
         if (!isSafeName(name)) {
             return "entry " + name + " would land outside the folder";
         }
-        const mode_t type = archive_entry_filetype(entry);
+        const auto type = archive_entry_filetype(entry);
         if ((type != AE_IFREG && type != AE_IFDIR) || archive_entry_hardlink(entry) ||
             archive_entry_symlink(entry)) {
             return "entry " + name + " is neither a file nor a folder";
         }
         // Plain modes only: no set-id or sticky bit, nobody but the owner writes, executable
         // where the archive says so; the owner is always the user unpacking.
-        const mode_t executable = (archive_entry_perm(entry) & 0111) ? 0111 : 0;
+        const decltype(type) executable = (archive_entry_perm(entry) & 0111) ? 0111 : 0;
         archive_entry_set_perm(entry, type == AE_IFDIR ? 0755 : (0644 | executable));
         archive_entry_set_pathname(entry, (destination / name).c_str());
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) {

@@ -1,5 +1,7 @@
 #include "app/Services/HttpsFetch.h"
 
+#include "core/HttpIdentity.h"
+
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -59,7 +61,9 @@ public:
                              QNetworkRequest::Manual);
         request.setMaximumRedirectsAllowed(10);
         request.setTransferTimeout(milliseconds(m_request.timeout));
-        request.setHeader(QNetworkRequest::UserAgentHeader, m_request.userAgent);
+        for (const auto& [name, value] : HttpIdentity::headers(m_request.userAgent.toStdString())) {
+            request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+        }
         for (const auto& [name, value] : m_request.headers) {
             request.setRawHeader(name, value);
         }

@@ -24,6 +24,7 @@ public:
         // Inactivity time-out of the request; the whole transfer gets `resourceTimeout`.
         double timeout = 60;
         double resourceTimeout = 600;
+        // "Hovrin/<version>"; "Hovrin/0" when empty. No other header tells about the sender.
         QString userAgent;
         std::vector<std::pair<QByteArray, QByteArray>> headers;
         // The largest body accepted, announced or delivered.

@@ -149,9 +149,6 @@ void TelemetryService::setUsageEnabled(bool on) {
         m_ports.preferences->removeValue(installIdKey);
     }
     setUsageFlag(enabled);
-    // Whoever waited for the aborted send may go on; what it hands over next is dropped.
-    if (!enabled && m_pendingDone)
-        std::exchange(m_pendingDone, {})();
 }
 
 void TelemetryService::setCrashesEnabled(bool on) {
@@ -161,24 +158,14 @@ void TelemetryService::setCrashesEnabled(bool on) {
     configureCrashes();
 }
 
-void TelemetryService::capture(HovrinAnalyticsEvent event, const AnalyticsProps& props,
-                               std::function<void()> done) {
-    const auto finish = [&done] {
-        if (done)
-            done();
-    };
-    if (!m_usageEnabled || m_pending) {
-        finish();
+void TelemetryService::capture(HovrinAnalyticsEvent event, const AnalyticsProps& props) {
+    if (!m_usageEnabled || m_pending)
         return;
-    }
     const auto config = analyticsConfig();
-    if (!config) {
-        finish();
+    if (!config)
         return;
-    }
     const std::uint64_t id = ++m_lastId;
     m_pendingId = id;
-    m_pendingDone = std::move(done);
     m_client.capture(*config, {AnalyticsEventIn(event, props)}, false, m_ports.wallClock(),
                      [this, id, alive = std::weak_ptr<int>(m_alive)] {
                          if (alive.lock())
@@ -196,24 +183,18 @@ void TelemetryService::endSend(std::uint64_t id) {
         return; // a newer send, or a switch-off, has taken over
     m_pending.reset();
     m_pendingId = 0;
-    if (m_pendingDone)
-        std::exchange(m_pendingDone, {})();
 }
 
-void TelemetryService::captureNamed(std::string_view name, const NamedProps& properties,
-                                    std::function<void()> done) {
+void TelemetryService::captureNamed(std::string_view name, const NamedProps& properties) {
     const auto event = AnalyticsEvents::fromRawValue(name);
-    if (!event) {
-        if (done)
-            done();
+    if (!event)
         return;
-    }
     AnalyticsProps props;
     for (const auto& [key, value] : properties) {
         if (const auto prop = AnalyticsProperties::fromRawValue(key))
             props[*prop] = value;
     }
-    capture(*event, props, std::move(done));
+    capture(*event, props);
 }
 
 void TelemetryService::configureCrashes() {
@@ -232,10 +213,12 @@ void TelemetryService::configureCrashes() {
         m_ports.crashReporter->close();
         m_sentryStarted = false;
     }
-    if (!m_ports.crashCacheDirectory.empty()) {
-        std::error_code ignored;
+    // A link in the folder's place is not ours to delete, nor is anything it leads to.
+    std::error_code ignored;
+    if (!m_ports.crashCacheDirectory.empty() &&
+        std::filesystem::symlink_status(m_ports.crashCacheDirectory, ignored).type() ==
+            std::filesystem::file_type::directory)
         std::filesystem::remove_all(m_ports.crashCacheDirectory, ignored);
-    }
 }
 
 std::optional<nlohmann::json> TelemetryService::beforeSend(nlohmann::json event,

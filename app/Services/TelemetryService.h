@@ -80,15 +80,13 @@ public:
     Q_INVOKABLE void setUsageEnabled(bool on);
     Q_INVOKABLE void setCrashesEnabled(bool on);
 
-    // Records one usage event: dropped unless sharing is on, configured and no send is in
-    // flight. `done` runs once when the send has ended or the event was dropped.
-    void capture(HovrinAnalyticsEvent event, const AnalyticsProps& props,
-                 std::function<void()> done = {});
-    // The same for an event and properties under their wire names, as the controller's ordered
-    // queue hands them over; names and properties outside the vocabulary are dropped.
+    // Records one usage event: dropped unless sharing is on and configured, and dropped while
+    // a send is in flight. Nothing is kept for later and nothing is tried again.
+    void capture(HovrinAnalyticsEvent event, const AnalyticsProps& props);
+    // The same for an event and properties under their wire names, as the controller hands them
+    // over; names and properties outside the vocabulary are dropped.
     using NamedProps = std::vector<std::pair<std::string, std::string>>;
-    void captureNamed(std::string_view name, const NamedProps& properties,
-                      std::function<void()> done = {});
+    void captureNamed(std::string_view name, const NamedProps& properties);
 
     // Derived values, evaluated on every use. Evaluating the configuration with sharing on may
     // create and store the install identifier.
@@ -122,11 +120,10 @@ private:
     bool m_sentryStarted = false;
     bool m_usageEnabled = false;
     bool m_crashesEnabled = false;
-    // The send in flight, its identity, and who waits for its end.
+    // The send in flight and its identity.
     std::shared_ptr<HttpCall> m_pending;
     std::uint64_t m_pendingId = 0;
     std::uint64_t m_lastId = 0;
-    std::function<void()> m_pendingDone;
 };
 
 } // namespace hovrin

@@ -1,8 +1,8 @@
 #include "app/Services/UpdateChecker.h"
 
 #include "UpdateBuildSettings.h"
-#include "app/Platform/linux/base/BoundedFile.h"
 #include "app/Services/HttpsFetch.h"
+#include "core/HttpIdentity.h"
 
 #include <QTimer>
 #include <cstdlib>
@@ -28,9 +28,10 @@ UpdateChecker::Feed UpdateChecker::Feed::fromBuild() {
 }
 
 UpdateChecker::UpdateChecker(Feed feed, std::optional<std::filesystem::path> testRelease,
-                             std::shared_ptr<const ApplicationBundle> bundle)
+                             std::shared_ptr<const ApplicationBundle> bundle,
+                             std::shared_ptr<const FileReader> files)
     : m_feed(std::move(feed)), m_testRelease(std::move(testRelease)), m_bundle(std::move(bundle)),
-      m_context(std::make_unique<QObject>()) {}
+      m_files(std::move(files)), m_context(std::make_unique<QObject>()) {}
 
 UpdateChecker::~UpdateChecker() = default;
 
@@ -47,7 +48,7 @@ std::string UpdateChecker::currentVersion(const ApplicationBundle& bundle) {
 }
 
 std::string UpdateChecker::userAgent(const ApplicationBundle& bundle) {
-    return "Hovrin/" + currentVersion(bundle);
+    return HttpIdentity::userAgent(currentVersion(bundle));
 }
 
 namespace {
@@ -64,8 +65,8 @@ ReleaseSource::Result decoded(std::string_view text) {
 
 void UpdateChecker::fetchLatestRelease(std::function<void(Result)> done) {
     if (m_testRelease) {
-        const auto file = BoundedFile::read(*m_testRelease, static_cast<std::size_t>(maxFeedBytes));
-        Result result = !file.ok()       ? Result(std::system_category().message(file.error))
+        const auto file = m_files->read(*m_testRelease, static_cast<std::size_t>(maxFeedBytes));
+        Result result = !file.ok()       ? Result(file.error)
                         : file.truncated ? Result(std::string("The release record is too large."))
                                          : decoded(file.text);
         // Always later, as a network reply would be.

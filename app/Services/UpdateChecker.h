@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Platform/ApplicationBundle.h"
+#include "app/Platform/FileReader.h"
 #include "app/Services/ReleaseSource.h"
 
 #include <QObject>
@@ -34,8 +35,10 @@ public:
     static constexpr std::int64_t maxFeedBytes = 2 * 1024 * 1024;
     static constexpr double feedTimeout = 15;
 
+    // `files` reads the test release.
     UpdateChecker(Feed feed, std::optional<std::filesystem::path> testRelease,
-                  std::shared_ptr<const ApplicationBundle> bundle);
+                  std::shared_ptr<const ApplicationBundle> bundle,
+                  std::shared_ptr<const FileReader> files);
     ~UpdateChecker() override;
 
     // The path in HOVRIN_UPDATE_TEST_RELEASE, when set.
@@ -56,6 +59,7 @@ private:
     Feed m_feed;
     std::optional<std::filesystem::path> m_testRelease;
     std::shared_ptr<const ApplicationBundle> m_bundle;
+    std::shared_ptr<const FileReader> m_files;
     // The context of the requests in flight: they report nothing once it is gone.
     std::unique_ptr<QObject> m_context;
 };

@@ -1,10 +1,7 @@
 #include "app/Services/UpdateInstaller.h"
 
 #include "app/Platform/Diagnostics.h"
-#include "app/Platform/linux/base/BoundedFile.h"
-#include "app/Platform/linux/bundle/InfoJsonBundle.h"
 #include "app/Services/ArchiveExtraction.h"
-#include "app/Services/BundleSignature.h"
 #include "app/Services/HttpsFetch.h"
 #include "app/Services/UpdateChecker.h"
 #include "core/UpdateSignature.h"
@@ -13,28 +10,15 @@
 #include <QString>
 #include <QThreadPool>
 #include <QUrl>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
+#include <stdexcept>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace hovrin {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string errorText(int error) {
-    return std::system_category().message(error);
-}
 
 // A name that stays directly inside the work folder.
 bool isPlainFileName(const std::string& name) {
@@ -64,38 +48,6 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
-// The whole file, read once after its size was checked; nullopt with `error` set otherwise.
-std::optional<std::vector<std::byte>> readArchive(const fs::path& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        error = errorText(errno);
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size > UpdateSignature::maxArchiveBytes) {
-        ::close(fd);
-        error = std::string(UpdateInstaller::Messages::tooLarge);
-        return std::nullopt;
-    }
-    std::vector<std::byte> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            error = got < 0 ? errorText(errno) : "the download changed while it was read";
-            ::close(fd);
-            return std::nullopt;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    return bytes;
-}
-
 } // namespace
 
 // One installation's state, shared by the steps on the main thread and the worker.
@@ -111,9 +63,15 @@ struct UpdateInstaller::Run {
     std::function<void(Result)> done;
 };
 
-UpdateInstaller::UpdateInstaller(MainLoop& loop, PreferencesStore& preferences, Options options)
-    : m_loop(loop), m_preferences(preferences), m_options(std::move(options)),
-      m_context(std::make_unique<QObject>()), m_self(std::make_shared<UpdateInstaller*>(this)) {}
+UpdateInstaller::UpdateInstaller(MainLoop& loop, PreferencesStore& preferences, Ports ports,
+                                 Options options)
+    : m_loop(loop), m_preferences(preferences), m_ports(std::move(ports)),
+      m_options(std::move(options)), m_context(std::make_unique<QObject>()),
+      m_self(std::make_shared<UpdateInstaller*>(this)) {
+    if (!m_ports.files || !m_ports.fileManager || !m_ports.folders || !m_ports.launcher) {
+        throw std::invalid_argument("UpdateInstaller needs every port");
+    }
+}
 
 UpdateInstaller::~UpdateInstaller() = default;
 
@@ -121,16 +79,12 @@ bool UpdateInstaller::canReplaceSelf() const {
     if (!m_options.location) {
         return false;
     }
-    const fs::path& location = *m_options.location;
-    std::error_code error;
-    return fs::is_directory(fs::symlink_status(location, error)) &&
-           ::access(location.c_str(), W_OK) == 0 &&
-           ::access(location.parent_path().c_str(), W_OK) == 0;
+    return m_ports.fileManager->canReplace(*m_options.location);
 }
 
 bool UpdateInstaller::isAdHocSigned() const {
     std::call_once(m_adHocOnce, [this] {
-        m_adHoc = !m_options.location || BundleSignature::isAdHocSigned(*m_options.location);
+        m_adHoc = !m_options.location || m_ports.folders->isAdHocSigned(*m_options.location);
     });
     return m_adHoc;
 }
@@ -152,18 +106,17 @@ void UpdateInstaller::install(const AvailableUpdate& update,
     // Every outcome reaches the controller from the loop, never from inside this call, and
     // the work folder goes with it.
     run->done = [&loop = m_loop, self, weakRun = std::weak_ptr<Run>(run),
-                 done = std::move(done)](Result result) {
+                 fileManager = m_ports.fileManager, done = std::move(done)](Result result) {
         const auto current = weakRun.lock();
-        loop.post(
-            [self, work = current ? current->work : fs::path(), done, result = std::move(result)] {
-                if (!work.empty()) {
-                    std::error_code ignored;
-                    fs::remove_all(work, ignored);
-                }
-                if (self.lock()) {
-                    done(result);
-                }
-            });
+        loop.post([self, work = current ? current->work : fs::path(), fileManager, done,
+                   result = std::move(result)] {
+            if (!work.empty()) {
+                fileManager->removeAll(work);
+            }
+            if (self.lock()) {
+                done(result);
+            }
+        });
     };
     const auto fail = [&](std::string_view message) { run->done(std::string(message)); };
 
@@ -182,11 +135,12 @@ void UpdateInstaller::install(const AvailableUpdate& update,
     run->signature = *signature;
     run->location = *m_options.location;
     // Beside the installed folder, so on the same file system for the swap; private to the user.
-    std::string pattern = (run->location.parent_path() / ".hovrin-update-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        return fail(errorText(errno));
+    std::string error;
+    const auto work = m_ports.fileManager->makeItemReplacementFolder(run->location, error);
+    if (!work) {
+        return fail(error);
     }
-    run->work = pattern;
+    run->work = *work;
     run->progress("Downloading…");
     fetch(run, run->archive.url, run->work / run->archive.name, UpdateSignature::maxArchiveBytes,
           [this, run] {
@@ -203,10 +157,10 @@ void UpdateInstaller::fetch(const std::shared_ptr<Run>& run, const std::string& 
                             std::function<void()> next) {
     const QUrl source(QString::fromStdString(url));
     if (source.isLocalFile() && m_options.testRelease) {
-        std::error_code error;
-        fs::copy_file(source.toLocalFile().toStdString(), destination, error);
-        if (error) {
-            return run->done(error.message());
+        if (std::string error =
+                m_ports.fileManager->copyFile(source.toLocalFile().toStdString(), destination);
+            !error.empty()) {
+            return run->done(std::move(error));
         }
         return next();
     }
@@ -234,37 +188,44 @@ void UpdateInstaller::fetch(const std::shared_ptr<Run>& run, const std::string& 
 }
 
 void UpdateInstaller::verifyAndSwap(const std::shared_ptr<Run>& run) {
-    const std::string identifier = m_options.identifier;
-    const std::string publicKey = m_options.publicKey;
-    QThreadPool::globalInstance()->start([run, identifier, publicKey] {
+    QThreadPool::globalInstance()->start([run, ports = m_ports, identifier = m_options.identifier,
+                                          publicKey = m_options.publicKey] {
         const auto fail = [&](std::string_view message) { run->done(std::string(message)); };
-        std::string error;
-        const auto bytes = readArchive(run->work / run->archive.name, error);
-        if (!bytes) {
-            return fail(error);
+        // Mapped, not copied: the archive costs no memory of this process's own, however large.
+        // It lies in the work folder, which only this user enters, so nobody changes it under
+        // the mapping.
+        const auto archive =
+            ports.files->map(run->work / run->archive.name, UpdateSignature::maxArchiveBytes);
+        if (archive.tooLarge) {
+            return fail(Messages::tooLarge);
         }
-        auto signatureFile = BoundedFile::read(run->work / run->signature.name, maxSignatureBytes);
+        if (!archive.file) {
+            return fail(archive.error);
+        }
+        auto signatureFile = ports.files->read(run->work / run->signature.name,
+                                               static_cast<std::size_t>(maxSignatureBytes));
         if (!signatureFile.ok() || signatureFile.truncated || !isUtf8(signatureFile.text)) {
             signatureFile.text.clear();
         }
-        if (!UpdateSignature::isValid(signatureFile.text, *bytes, publicKey)) {
+        const auto bytes = archive.file->bytes();
+        if (!UpdateSignature::isValid(signatureFile.text, bytes, publicKey)) {
             return fail(Messages::badSignature);
         }
         const fs::path unpacked = run->work / "unpacked";
-        if (::mkdir(unpacked.c_str(), 0700) != 0) {
-            return fail(errorText(errno));
+        if (const std::string why = ports.fileManager->makeFolder(unpacked); !why.empty()) {
+            return fail(why);
         }
-        // The bytes just verified are the bytes unpacked: nothing reads the file again.
-        if (const std::string why = ArchiveExtraction::unpack(*bytes, unpacked); !why.empty()) {
+        // The bytes just verified are the bytes unpacked: the same mapping, the file never read
+        // again.
+        if (const std::string why = ArchiveExtraction::unpack(bytes, unpacked); !why.empty()) {
             Diagnostics::log().error("Update archive refused: " + why);
             return fail(Messages::unzipFailed);
         }
         const fs::path app = unpacked / applicationName;
-        std::error_code code;
-        if (!fs::is_directory(fs::symlink_status(app, code))) {
+        if (!ports.fileManager->isFolder(app)) {
             return fail(Messages::appMissing);
         }
-        const auto bundle = InfoJsonBundle::open(app);
+        const auto bundle = ports.folders->open(app);
         if (!bundle || bundle->string(ApplicationBundle::identifierKey) != identifier) {
             return fail(Messages::wrongApp);
         }
@@ -273,15 +234,14 @@ void UpdateInstaller::verifyAndSwap(const std::shared_ptr<Run>& run) {
         if (!parsed || *parsed != run->update.version) {
             return fail(Messages::wrongVersion);
         }
-        if (BundleSignature::validate(app, publicKey) != BundleSignature::Check::valid) {
+        if (!ports.folders->hasValidSignature(app, publicKey)) {
             return fail(Messages::invalidCodeSignature);
         }
         run->progress("Installing…");
         // One step: the new folder takes the installed one's place and the old one lands in
         // the work folder, which goes away with the run. A failure leaves both as they were.
-        if (::renameat2(AT_FDCWD, app.c_str(), AT_FDCWD, run->location.c_str(), RENAME_EXCHANGE) !=
-            0) {
-            return fail(std::string(Messages::cannotReplace) + errorText(errno));
+        if (const std::string why = ports.fileManager->exchange(run->location, app); !why.empty()) {
+            return fail(std::string(Messages::cannotReplace) + why);
         }
         run->done(run->location);
     });
@@ -289,48 +249,14 @@ void UpdateInstaller::verifyAndSwap(const std::shared_ptr<Run>& run) {
 
 void UpdateInstaller::relaunch(const fs::path& location, const std::string& version) {
     m_preferences.setValue(justUpdatedToKey, version);
-    const auto failed = [&](int error) {
-        Diagnostics::log().error("Relaunch helper failed: " + errorText(error));
+    const std::string error = m_ports.launcher->startOutliving(
+        "/bin/sh", {"-c", std::string(relaunchScript), "sh", m_ports.launcher->processIdentifier(),
+                    location.string()});
+    if (!error.empty()) {
+        Diagnostics::log().error("Relaunch helper failed: " + error);
         m_preferences.removeValue(justUpdatedToKey);
-    };
-    // The helper reads the end of this pipe; only this process holds the writing end (it is
-    // close-on-exec), so the helper sees end-of-file exactly when this process is gone.
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        return failed(errno);
+        return;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // Its own session: the helper and the new application outlive this one's terminal and
-    // process group.
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    const std::string script(relaunchScript);
-    const std::string pid = std::to_string(::getpid());
-    const std::string folder = location.string();
-    std::vector<char*> argv{const_cast<char*>("/bin/sh"),
-                            const_cast<char*>("-c"),
-                            const_cast<char*>(script.c_str()),
-                            const_cast<char*>("sh"),
-                            const_cast<char*>(pid.c_str()),
-                            const_cast<char*>(folder.c_str()),
-                            nullptr};
-    pid_t child = 0;
-    const int spawned =
-        ::posix_spawn(&child, "/bin/sh", &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(fds[0]);
-    if (spawned != 0) {
-        ::close(fds[1]);
-        return failed(spawned);
-    }
-    // fds[1] stays open until the process ends; the helper is never waited for.
     if (m_options.quit) {
         m_options.quit();
     }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/Platform/ApplicationFolders.h"
+#include "app/Platform/FileManager.h"
+#include "app/Platform/FileReader.h"
 #include "app/Platform/MainLoop.h"
 #include "app/Platform/PreferencesStore.h"
+#include "app/Platform/ProcessLauncher.h"
 #include "app/Services/UpdateInstallation.h"
 
 #include <QObject>
@@ -17,9 +21,10 @@ namespace hovrin {
 
 // Replaces the running application folder with the offered release: downloads the archive and
 // its signature into a private work folder beside the installed one, verifies the signature
-// over the bytes it then unpacks (in this process, with libarchive), checks that the unpacked
-// folder is this application in the offered version with a valid manifest, swaps the two
-// folders in one step and relaunches through a helper that waits for this process to end.
+// over the archive mapped from there and unpacks from the same mapping (in this process, with
+// libarchive), checks that the unpacked folder is this application in the offered version with
+// a valid manifest, swaps the two folders in one step and relaunches through a helper that
+// waits for this process to end.
 class UpdateInstaller : public UpdateInstallation {
 public:
     // The installer's own failures, as the user reads them.
@@ -49,6 +54,14 @@ public:
     // names the old process for whoever reads the process list; "$2" is the installed folder.
     static constexpr std::string_view relaunchScript = R"(read -r _; exec "$2/bin/hovrin")";
 
+    // What the installer works through. The first three are used from a worker thread too.
+    struct Ports {
+        std::shared_ptr<const FileReader> files;
+        std::shared_ptr<FileManager> fileManager;
+        std::shared_ptr<const ApplicationFolders> folders;
+        std::shared_ptr<ProcessLauncher> launcher;
+    };
+
     struct Options {
         // The installed application folder; nullopt in a build tree, which cannot update.
         std::optional<std::filesystem::path> location;
@@ -63,8 +76,8 @@ public:
         std::function<void()> quit;
     };
 
-    // `loop` and `preferences` must outlive the installer.
-    UpdateInstaller(MainLoop& loop, PreferencesStore& preferences, Options options);
+    // `loop` and `preferences` must outlive the installer; every port must be set.
+    UpdateInstaller(MainLoop& loop, PreferencesStore& preferences, Ports ports, Options options);
     ~UpdateInstaller() override;
 
     bool canReplaceSelf() const override;
@@ -83,6 +96,7 @@ private:
 
     MainLoop& m_loop;
     PreferencesStore& m_preferences;
+    Ports m_ports;
     Options m_options;
     std::unique_ptr<QObject> m_context;
     mutable std::once_flag m_adHocOnce;

@@ -29,7 +29,6 @@
 #include "app/Shell/DesktopSession.h"
 #include "app/Shell/UpdatesLinux.h"
 
-#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QString>
 #include <QWindow>
@@ -185,14 +184,12 @@ public:
 void addDeviceServices(MainLoop& loop, AppServices& services) {
     const Logger& log = Diagnostics::log();
 
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (session.isConnected()) {
-        auto player = std::make_shared<MprisPlayer>(session);
+    std::string error;
+    if (auto player = MprisPlayer::onSessionBus(error)) {
         services.remoteCommands = player;
         services.nowPlaying = player;
     } else {
-        log.error("No stem controls: no session bus (" +
-                  session.lastError().message().toStdString() + ")");
+        log.error("No stem controls: no session bus (" + error + ")");
     }
 
     // Connects in the background and retries while no sound server answers; until then the
@@ -203,15 +200,12 @@ void addDeviceServices(MainLoop& loop, AppServices& services) {
     services.audioHardware = std::make_unique<PulseAudioHardware>(pulse);
     services.backing.push_back(pulse);
 
-    QDBusConnection system = BluezClient::defaultBus();
-    if (system.isConnected()) {
-        auto bluez = std::make_shared<BluezClient>(system);
+    if (auto bluez = BluezClient::onSystemBus(error)) {
         services.bluetooth = std::make_unique<BluezDevices>(*bluez);
         services.pairingStack = std::make_unique<BluezPairingStack>(*bluez);
         services.backing.push_back(bluez);
     } else {
-        log.error("No Bluetooth devices: no system bus (" +
-                  system.lastError().message().toStdString() + ")");
+        log.error("No Bluetooth devices: no system bus (" + error + ")");
     }
     // Without a system bus or logind it logs once and sends no notices.
     services.sleep = std::make_unique<LogindSleepNotifier>(loop);

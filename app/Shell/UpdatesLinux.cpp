@@ -1,5 +1,9 @@
 #include "app/Shell/UpdatesLinux.h"
 
+#include "app/Platform/linux/bundle/InstalledFolders.h"
+#include "app/Platform/linux/updates/PosixFileManager.h"
+#include "app/Platform/linux/updates/PosixFileReader.h"
+#include "app/Platform/linux/updates/SpawnProcessLauncher.h"
 #include "app/Services/UpdateChecker.h"
 #include "app/Services/UpdateInstaller.h"
 #include "core/detail/UrlParts.h"
@@ -17,8 +21,15 @@ std::unique_ptr<UpdateController>
 makeUpdateController(MainLoop& loop, PreferencesStore& preferences,
                      const std::shared_ptr<const ApplicationBundle>& bundle) {
     const auto feed = UpdateChecker::Feed::fromBuild();
-    auto checker =
-        std::make_unique<UpdateChecker>(feed, UpdateChecker::testReleaseFromEnvironment(), bundle);
+    auto files = std::make_shared<PosixFileReader>();
+    auto checker = std::make_unique<UpdateChecker>(
+        feed, UpdateChecker::testReleaseFromEnvironment(), bundle, files);
+
+    UpdateInstaller::Ports ports;
+    ports.files = files;
+    ports.fileManager = std::make_shared<PosixFileManager>();
+    ports.folders = std::make_shared<InstalledFolders>();
+    ports.launcher = std::make_shared<SpawnProcessLauncher>();
 
     UpdateInstaller::Options install;
     install.location = bundle->location();
@@ -31,7 +42,8 @@ makeUpdateController(MainLoop& loop, PreferencesStore& preferences,
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                                   Qt::QueuedConnection);
     };
-    auto installer = std::make_unique<UpdateInstaller>(loop, preferences, std::move(install));
+    auto installer =
+        std::make_unique<UpdateInstaller>(loop, preferences, std::move(ports), std::move(install));
 
     UpdateController::Options options;
     const char* testInstall = std::getenv("HOVRIN_UPDATE_TEST_INSTALL");

@@ -17,8 +17,6 @@ add_library(hovrin_shell STATIC
     Shell/ProbePoints.h
     Shell/TelemetryLinux.cpp
     Shell/TelemetryLinux.h
-    Shell/TerminationSignals.cpp
-    Shell/TerminationSignals.h
 )
 set_target_properties(hovrin_shell PROPERTIES AUTOMOC ON)
 
@@ -138,7 +136,7 @@ foreach(room Form Menu Settings Symbols Tour Update)
 endforeach()
 
 # HovrinApp.cpp imports the module's static plugin, which links the module back.
-target_link_libraries(hovrin_shell PUBLIC hovrin_controller hovrin_telemetry_linux hovrin_symbols
+target_link_libraries(hovrin_shell PUBLIC hovrin_controller hovrin_system_linux hovrin_telemetry_linux hovrin_symbols
                                           Qt6::Widgets Qt6::Quick Qt6::Qml Qt6::QuickControls2
                                           Qt6::Quick3D hovrin_shellplugin)
 # The accessibility of our items builds on Qt Quick's own item interface, which only its

@@ -37,6 +37,11 @@ const Glitch glitches[] = {
     {"pitchJump170", 0, radians(170), 0},
     {"pitchDip90", 0, radians(-90), 0},
     {"rollJump170", 0, 0, radians(170)},
+    // Beyond any attitude, yet within half a degree of the still head once wrapped: only the
+    // attitude check can tell, as the turn looks like 25°/s.
+    {"yawTwoTurnsAndAHalfDegree", radians(720.5), 0, 0},
+    {"pitchOneTurnAndAHalfDegree", 0, radians(360.5), 0},
+    {"rollTwoTurnsAndAHalfDegree", 0, 0, radians(720.5)},
 };
 
 std::string glitchName(const testing::TestParamInfo<Glitch>& info) {

@@ -113,5 +113,25 @@ INSTANTIATE_TEST_SUITE_P(
         VelocityCase{"rollIgnoredWithMotion", true, true, {0, 33, -33, -900}, {1092, -1092}}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// A stored sensitivity far beyond any real one moves the pointer as the bound does, instead of
+// stopping it (1e308 overflows) or flinging it to an edge (-1e308); within the bound it is
+// taken as stored.
+TEST(AxisSpeed, SensitivityBeyondItsBoundActsAsTheBound) {
+    const auto speed = [](double sensitivity, double rate) {
+        PointerSettings s;
+        s.sensitivity = sensitivity;
+        return PointerMapper::axisSpeed(rate, s);
+    };
+    constexpr double bound = PointerMapper::sensitivityLimit;
+    for (const double rate : {3.5, 33.0, -300.0}) {
+        EXPECT_DOUBLE_EQ(speed(bound, rate), bound * speed(1, rate)) << "rate " << rate;
+        for (const double beyond : {bound * 1.001, 1e15, 1e308}) {
+            EXPECT_EQ(speed(beyond, rate), speed(bound, rate)) << beyond << ", rate " << rate;
+            EXPECT_EQ(speed(-beyond, rate), speed(-bound, rate)) << -beyond << ", rate " << rate;
+        }
+    }
+    EXPECT_EQ(speed(-bound, 33), -speed(bound, 33));
+}
+
 } // namespace
 } // namespace hovrin

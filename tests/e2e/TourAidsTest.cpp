@@ -163,6 +163,34 @@ TEST_F(TourAids, SnapshotRunWritesFiveDifferentPicturesOfTheTourAndQuits) {
     EXPECT_TRUE(waitForLog("Guided tour shown (step 4)", 15s)) << log();
 }
 
+// Below a file nothing can be written: the run says why, step by step, and fails.
+TEST_F(TourAids, SnapshotRunThatWritesNothingSaysWhyAndFails) {
+    const std::filesystem::path file = m_scratch->write("a file", "not a directory");
+    const std::filesystem::path directory = file / "shots";
+    launch({{"HOVRIN_SNAPSHOT_DIR", directory.string()}});
+    const std::optional<int> status = m_app->wait(30s);
+    ASSERT_TRUE(status.has_value()) << "still running after 30 s\n" << log();
+    m_app.reset();
+    EXPECT_EQ(*status, 1) << log();
+    const std::string text = log();
+    EXPECT_EQ(text.find("snapshots written to"), std::string::npos) << text;
+    EXPECT_NE(text.find("Hovrin: cannot create the snapshot directory " + directory.string() +
+                        ": Not a directory"),
+              std::string::npos)
+        << text;
+    for (const std::string& name : snapshotFiles) {
+        EXPECT_NE(text.find("Hovrin: snapshot " + name + " not written: "), std::string::npos)
+            << name << "\n"
+            << text;
+    }
+    EXPECT_NE(text.find("Hovrin: 5 of 5 snapshots not written to " + directory.string()),
+              std::string::npos)
+        << text;
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              "not a directory");
+}
+
 TEST_F(TourAids, ProbePointsAreProbedAfterLaunchAndLogged) {
     // Onboarded, so no tour joins in.
     std::filesystem::create_directories(m_config / "hovrin");

@@ -3,6 +3,7 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 add_executable(hovrin_base_platform_tests
+    base/InstanceLockTest.cpp
     base/JsonFilePreferencesTest.cpp
     base/LogSinkTest.cpp
 )

@@ -4,12 +4,14 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 add_executable(hovrin_updates_platform_tests
+    updates/HttpsFetchTest.cpp
+    updates/PosixFileReaderTest.cpp
     updates/TestHttpsServer.cpp
     updates/TestRelease.cpp
     updates/UpdateCheckerTest.cpp
     updates/UpdateInstallerTest.cpp
 )
-target_link_libraries(hovrin_updates_platform_tests PRIVATE hovrin_updates hovrin_qt_loop
+target_link_libraries(hovrin_updates_platform_tests PRIVATE hovrin_updates hovrin_updates_linux hovrin_qt_loop
                                                             hovrin_test_process hovrin_test_qt_main
                                                             PkgConfig::LIBARCHIVE)
 target_include_directories(hovrin_updates_platform_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/updates)

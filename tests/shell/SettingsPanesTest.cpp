@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace hovrin::test {
@@ -49,6 +50,117 @@ AppSettings outOfRange() {
     return s;
 }
 
+// Every stored field away from its default, the action map's included.
+AppSettings everyFieldOffItsDefault() {
+    AppSettings s;
+    s.hasCompletedOnboarding = true;
+    s.pointer.sensitivity = 2.5;
+    s.pointer.acceleration = 1.5;
+    s.pointer.deadzone = 12;
+    s.pointer.smoothing = 0.2;
+    s.pointer.invertHorizontal = true;
+    s.pointer.invertVertical = true;
+    s.pointer.scrollSpeed = 3.0;
+    s.pointer.invertScroll = true;
+    s.gestures.nodAmplitude = 10;
+    s.gestures.nodWindow = 1.2;
+    s.gestures.shakeAmplitude = 20;
+    s.gestures.shakeWindow = 2.0;
+    s.gestures.tiltAngle = 30;
+    s.gestures.tiltHold = 0.6;
+    s.gestures.swapTiltDirection = true;
+    s.gestures.cooldown = 0.9;
+    s.dwell.enabled = false;
+    s.dwell.smart = false;
+    s.dwell.duration = 2.0;
+    s.dwell.radius = 30;
+    for (const Trigger t : Triggers::allCases) {
+        s.actions.set(t, ActionMap::defaults()[t] == PointerAction::none ? PointerAction::rightClick
+                                                                         : PointerAction::none);
+    }
+    s.stemControlsEnabled = false;
+    s.keepAudioRouteActive = false;
+    s.routeAudioToHeadphones = false;
+    s.showHUD = false;
+    s.showClickPulse = false;
+    s.checkForUpdates = false;
+    s.skippedUpdateVersion = "1.9.0";
+    return s;
+}
+
+// The defaults of someone who has been through onboarding, which a reset keeps.
+AppSettings onboardedDefaults() {
+    AppSettings s;
+    s.hasCompletedOnboarding = true;
+    return s;
+}
+
+// The stored members, by JSON pointer, on which two settings differ.
+std::vector<std::string> differing(const AppSettings& a, const AppSettings& b) {
+    const auto left = a.toJson().flatten();
+    const auto right = b.toJson().flatten();
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : left.items()) {
+        if (right.value(key, nlohmann::json()) != value) {
+            keys.push_back(key);
+        }
+    }
+    for (const auto& [key, value] : right.items()) {
+        if (!left.contains(key)) {
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+template <typename T> T member(const AppSettings& s, const char* key) {
+    return s.toJson().at(nlohmann::json::json_pointer(key)).get<T>();
+}
+
+// Each slider of each pane: its stored member, its range and what it shows at either end.
+struct SliderCase {
+    const char* pane;
+    const char* name;
+    const char* key;
+    double from, to;
+    std::string fromText, toText;
+};
+
+const SliderCase sliders[] = {
+    {"pointer", "speed", "/pointer/sensitivity", 0.2, 4.0, "0.2×", "4.0×"},
+    {"pointer", "acceleration", "/pointer/acceleration", 0, 2.0, "0.0", "2.0"},
+    {"pointer", "deadzone", "/pointer/deadzone", 0, 20, "0°/s", "20°/s"},
+    {"pointer", "smoothing", "/pointer/smoothing", 0, 0.9, "0%", "90%"},
+    {"pointer", "scrollSpeed", "/pointer/scrollSpeed", 0.2, 4.0, "0.2×", "4.0×"},
+    {"gestures", "nodAmplitude", "/gestures/nodAmplitude", 3, 20, "3.0°", "20.0°"},
+    {"gestures", "shakeAmplitude", "/gestures/shakeAmplitude", 4, 25, "4.0°", "25.0°"},
+    {"gestures", "tiltAngle", "/gestures/tiltAngle", 10, 40, "10°", "40°"},
+    {"gestures", "tiltHold", "/gestures/tiltHold", 0.1, 1.0, "0.1s", "1.0s"},
+    {"gestures", "dwellDuration", "/dwell/duration", 0.3, 3.0, "0.3s", "3.0s"},
+    {"gestures", "dwellRadius", "/dwell/radius", 4, 40, "4 pt", "40 pt"},
+};
+
+// Each switch bound to a stored member, pane by pane.
+struct ToggleCase {
+    const char* pane;
+    const char* name;
+    const char* key;
+};
+
+const ToggleCase toggles[] = {
+    {"pointer", "invertHorizontal", "/pointer/invertHorizontal"},
+    {"pointer", "invertVertical", "/pointer/invertVertical"},
+    {"pointer", "invertScroll", "/pointer/invertScroll"},
+    {"gestures", "stemControls", "/stemControlsEnabled"},
+    {"gestures", "keepAudioRoute", "/keepAudioRouteActive"},
+    {"gestures", "swapTilt", "/gestures/swapTiltDirection"},
+    {"gestures", "dwellEnabled", "/dwell/enabled"},
+    {"gestures", "dwellSmart", "/dwell/smart"},
+    {"shortcuts", "routeAudio", "/routeAudioToHeadphones"},
+    {"shortcuts", "showHUD", "/showHUD"},
+    {"shortcuts", "showClickPulse", "/showClickPulse"},
+};
+
 class PanesTest : public SettingsWindowTest {
 protected:
     // Chooses an action in a picker as the user would: the pop-up, then the entry.
@@ -72,6 +184,20 @@ protected:
         reveal(slider);
         clickAt(window(), slider, {slider->width() * fraction, slider->height() / 2});
         settle();
+    }
+    // A click past one end of a slider's track: it takes that end of its range.
+    void clickSliderEnd(const QString& name, bool top) {
+        QQuickItem* slider = item(name + "Slider");
+        ASSERT_NE(slider, nullptr);
+        reveal(slider);
+        clickAt(window(), slider, {top ? slider->width() - 1 : 1.0, slider->height() / 2});
+        settle();
+    }
+    // The settings as saved.
+    AppSettings saved() const {
+        const auto decoded = AppSettings::decode(storedSettings());
+        const auto* settings = std::get_if<AppSettings>(&decoded);
+        return settings ? *settings : AppSettings{};
     }
     bool checked(const QString& toggle) {
         return item(toggle + "Switch")->property("checked").toBool();
@@ -138,6 +264,53 @@ TEST_F(PanesTest, SlidersWriteAtOnceAndStepsSnap) {
     EXPECT_GT(std::abs(hold * 10 - std::round(hold * 10)), 1e-6) << "continuous: " << hold;
 }
 
+// Each slider moved to either end of its range writes that end to its own member and to
+// nothing else, shows it, and the controller saves it.
+TEST_F(PanesTest, EverySliderWritesOnlyItsOwnFieldAndReachesBothEndsOfItsRange) {
+    ASSERT_TRUE(open());
+    for (const SliderCase& c : sliders) {
+        SCOPED_TRACE(c.name);
+        choose(c.pane);
+        for (const bool top : {false, true}) {
+            SCOPED_TRACE(top ? "top" : "bottom");
+            const AppSettings before = controller().settings();
+            clickSliderEnd(c.name, top);
+            const AppSettings after = controller().settings();
+            EXPECT_EQ(differing(before, after), std::vector<std::string>{c.key});
+            EXPECT_NEAR(member<double>(after, c.key), top ? c.to : c.from, 1e-9);
+            EXPECT_EQ(text(QString(c.name) + "Value").toStdString(), top ? c.toText : c.fromText);
+            EXPECT_EQ(differing(saved(), after), std::vector<std::string>{});
+        }
+    }
+}
+
+// A stored document with one switch away from its default: that switch alone shows it, on
+// every pane, and switching it back writes that member alone.
+TEST_F(PanesTest, EverySwitchShowsAndWritesOnlyItsOwnField) {
+    const AppSettings defaults = onboardedDefaults();
+    for (const ToggleCase& c : toggles) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json document = defaults.toJson();
+        const nlohmann::json::json_pointer at(c.key);
+        document[at] = !document.at(at).get<bool>();
+        LifecycleOptions options;
+        options.storedSettings = nlohmann::json(document.dump());
+        ASSERT_TRUE(open(options));
+        for (const ToggleCase& other : toggles) {
+            if (pane() != other.pane) {
+                choose(other.pane);
+            }
+            EXPECT_EQ(checked(other.name), document.at(nlohmann::json::json_pointer(other.key)))
+                << other.name;
+        }
+        choose(c.pane);
+        press(QString(c.name) + "Switch");
+        EXPECT_EQ(differing(controller().settings(), defaults), std::vector<std::string>{});
+        EXPECT_EQ(differing(saved(), defaults), std::vector<std::string>{});
+        TearDown();
+    }
+}
+
 TEST_F(PanesTest, ChoosingTheDefaultActionStoresAnExplicitBinding) {
     ASSERT_TRUE(open());
     AppSettings settings = controller().settings();
@@ -191,28 +364,27 @@ TEST_F(PanesTest, LaunchAtLoginThatFailsSpringsBack) {
 }
 
 TEST_F(PanesTest, ResetPutsEveryControlBackAtOnce) {
-    AppSettings changed;
-    changed.hasCompletedOnboarding = true;
-    changed.pointer.sensitivity = 3.0;
-    changed.pointer.smoothing = 0.2;
-    changed.pointer.invertScroll = true;
-    changed.gestures.nodAmplitude = 10;
-    changed.gestures.swapTiltDirection = true;
-    changed.dwell.enabled = false;
-    changed.dwell.radius = 30;
-    changed.stemControlsEnabled = false;
-    changed.showHUD = false;
-    changed.routeAudioToHeadphones = false;
-    changed.actions.set(Trigger::nod, PointerAction::rightClick);
+    const AppSettings changed = everyFieldOffItsDefault();
+    // The document really has every field off its default, so none can slip through a reset.
+    const auto plain = AppSettings{}.toJson().flatten();
+    const auto off = changed.toJson().flatten();
+    for (const auto& [key, value] : plain.items()) {
+        if (key != "/version") {
+            EXPECT_NE(off.value(key, nlohmann::json()), value) << key;
+        }
+    }
+    for (const Trigger t : Triggers::allCases) {
+        EXPECT_NE(changed.actions[t], ActionMap::defaults()[t]) << Triggers::rawValue(t);
+    }
     ASSERT_TRUE(open(storing(changed)));
     choose("shortcuts");
     EXPECT_FALSE(checked("showHUD"));
     press("resetButton");
     settle();
 
-    AppSettings defaults;
-    defaults.hasCompletedOnboarding = true;
-    EXPECT_EQ(controller().settings(), defaults);
+    const AppSettings defaults = onboardedDefaults();
+    EXPECT_EQ(differing(controller().settings(), defaults), std::vector<std::string>{});
+    EXPECT_EQ(differing(saved(), defaults), std::vector<std::string>{});
     EXPECT_EQ(pane(), "shortcuts") << "the window stays where it was";
     EXPECT_TRUE(checked("showHUD"));
     EXPECT_TRUE(checked("routeAudio"));

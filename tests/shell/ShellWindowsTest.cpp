@@ -1,7 +1,7 @@
 // The application shell on a private Xvfb (no window manager, no tray): the windows by id, the
 // launch and quit steps, the tray item and its fallback.
 #include "ShellFixture.h"
-#include "app/Shell/TerminationSignals.h"
+#include "app/Platform/linux/system/TerminationSignals.h"
 #include "app/Views/Menu/MenuPanelPlacement.h"
 
 #include <QCursor>

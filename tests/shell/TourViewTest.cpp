@@ -12,6 +12,7 @@
 #include <QAccessibleActionInterface>
 #include <QQuickItem>
 #include <QTest>
+#include <QVariant>
 #include <QVector3D>
 #include <cmath>
 #include <memory>
@@ -301,14 +302,31 @@ protected:
         launchTour(3);
         ASSERT_TRUE(waitUntil([this] { return pageItem("practiceTarget") != nullptr; }));
     }
-    QObject* session() const {
+    // A property of the practice session on the page shown; a test failure, not a crash, when
+    // another page shows.
+    QVariant practice(const char* property) const {
         QQuickItem* current = page();
-        return current ? current->findChild<QObject*>("practiceSession") : nullptr;
+        QObject* session = current ? current->findChild<QObject*>("practiceSession") : nullptr;
+        if (!session) {
+            ADD_FAILURE() << "no practice session on the page shown (" << pageName().toStdString()
+                          << ")";
+            return {};
+        }
+        return session->property(property);
     }
-    int hits() const { return session()->property("hits").toInt(); }
+    // -1 when no practice page shows.
+    int hits() const {
+        const QVariant value = practice("hits");
+        return value.isValid() ? value.toInt() : -1;
+    }
     // Waits for the button to settle on its spot, then presses there.
     void pressTarget(Qt::MouseButton button) {
         QQuickItem* target = pageItem("practiceTarget");
+        if (!target) {
+            ADD_FAILURE() << "no practice button on the page shown (" << pageName().toStdString()
+                          << ")";
+            return;
+        }
         QPointF last(-1, -1);
         waitUntil(
             [&] {
@@ -323,7 +341,10 @@ protected:
         QTest::mouseClick(tour(), button, Qt::NoModifier, at);
         spin(30);
     }
-    bool settled() const { return !item("pageStack")->property("busy").toBool(); }
+    bool settled() const {
+        QQuickItem* stack = item("pageStack");
+        return stack && !stack->property("busy").toBool();
+    }
     void leaveAndComeBack() {
         press(item("backButton"), Via::pointer);
         ASSERT_TRUE(
@@ -344,9 +365,10 @@ TEST_F(Practice, ThreeLeftClicksReachTheGoalAndOtherButtonsDoNotCount) {
         pressTarget(Qt::LeftButton);
         EXPECT_EQ(hits(), i);
     }
-    EXPECT_TRUE(session()->property("reached").toBool());
+    EXPECT_TRUE(practice("reached").toBool());
     EXPECT_EQ(*sounds, (std::vector<std::string>{"complete"}));
     EXPECT_TRUE(model().triedIt());
+    ASSERT_NE(pageItem("gotItBadge"), nullptr);
     EXPECT_TRUE(pageItem("gotItBadge")->isVisible());
 
     pressTarget(Qt::LeftButton);
@@ -371,7 +393,7 @@ TEST_F(Practice, TheSoundPlaysOncePerShowingOfTheTour) {
         pressTarget(Qt::LeftButton);
     }
     ASSERT_EQ(sounds->size(), 1u);
-    leaveAndComeBack();
+    ASSERT_NO_FATAL_FAILURE(leaveAndComeBack());
     EXPECT_EQ(hits(), 0) << "a page shown anew starts again";
     for (int i = 0; i < 3; ++i) {
         pressTarget(Qt::LeftButton);
@@ -399,6 +421,7 @@ TEST_F(Practice, TheSoundPlaysOncePerShowingOfTheTour) {
 
 TEST_F(Practice, ADoubleClickCountsTwice) {
     QQuickItem* target = pageItem("practiceTarget");
+    ASSERT_NE(target, nullptr);
     spin(500);
     const QPoint at =
         target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
@@ -429,13 +452,13 @@ TEST_F(Practice, ClosingTheWindowEndsTheCalibrationToo) {
 }
 
 TEST_F(Practice, ChipsTickByTheTriggerAlone) {
-    EXPECT_FALSE(session()->property("usedNod").toBool());
+    EXPECT_FALSE(practice("usedNod").toBool());
     rig->controller().handleTrigger(Trigger::nod, std::nullopt);
     rig->controller().handleTrigger(Trigger::stemTriple, std::nullopt);
     spin(20);
-    EXPECT_TRUE(session()->property("usedNod").toBool());
-    EXPECT_TRUE(session()->property("usedStem").toBool());
-    EXPECT_FALSE(session()->property("usedHover").toBool());
+    EXPECT_TRUE(practice("usedNod").toBool());
+    EXPECT_TRUE(practice("usedStem").toBool());
+    EXPECT_FALSE(practice("usedHover").toBool());
 }
 
 QString earbudsKind(QQuickItem* loader) {

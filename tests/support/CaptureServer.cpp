@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <algorithm>
+#include <utility>
 
 namespace hovrin::test {
 
@@ -27,8 +29,10 @@ std::uint16_t CaptureServer::port() const {
 void CaptureServer::accept() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         socket->setProperty("answered", false);
+        m_peakConnections = std::max(m_peakConnections, ++m_connections);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            --m_connections;
             if (!socket->property("answered").toBool())
                 ++m_abandoned;
             socket->deleteLater();
@@ -62,8 +66,25 @@ void CaptureServer::read(QTcpSocket* socket) {
     request.body = buffer.mid(headerEnd + 4, length);
     socket->setProperty("buffer", QByteArray());
     m_requests.push_back(request);
-    if (m_holding)
+    if (m_holding) {
+        m_held.emplace_back(socket);
         return;
+    }
+    answer(socket);
+}
+
+int CaptureServer::answerHeld() {
+    int answered = 0;
+    for (const QPointer<QTcpSocket>& socket : std::exchange(m_held, {})) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            answer(socket);
+            ++answered;
+        }
+    }
+    return answered;
+}
+
+void CaptureServer::answer(QTcpSocket* socket) {
     socket->setProperty("answered", true);
     socket->write("HTTP/1.1 " + QByteArray::number(m_status) +
                   " Status\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");

@@ -3,11 +3,11 @@
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <cstdint>
 #include <vector>
-
-class QTcpSocket;
 
 namespace hovrin::test {
 
@@ -30,20 +30,28 @@ public:
     void setStatus(int status) { m_status = status; }
     // Keeps requests unanswered, as a slow service would.
     void setHolding(bool holding) { m_holding = holding; }
+    // Answers the requests held so far with the status; how many there were.
+    int answerHeld();
 
     const std::vector<Request>& requests() const { return m_requests; }
     // Connections the client closed before an answer came.
     int abandoned() const { return m_abandoned; }
+    // The most connections the client had open at once.
+    int peakConnections() const { return m_peakConnections; }
 
 private:
     void accept();
     void read(QTcpSocket* socket);
+    void answer(QTcpSocket* socket);
 
     QTcpServer m_server;
     std::vector<Request> m_requests;
+    std::vector<QPointer<QTcpSocket>> m_held;
     int m_status = 200;
     bool m_holding = false;
     int m_abandoned = 0;
+    int m_connections = 0;
+    int m_peakConnections = 0;
 };
 
 } // namespace hovrin::test

@@ -180,6 +180,39 @@ TEST(PointerFrames, StopAfterTheSampleTimeOutAndResumeWithTheNextSample) {
     }
 }
 
+// A span whose frames cannot be counted one by one is refused before the first frame, at
+// once and with nothing written; one just within the count still runs, stopping over the gap.
+TEST(PointerFrames, ATimeSpanTooLargeToStepThroughIsRefused) {
+    const std::string header = "timestamp,yaw,pitch,roll\n";
+    // A stepping that went on would be stopped long before it filled a disk or the run.
+    const ProcessRunner::Bounds bounds{std::chrono::seconds(10), 16u << 20};
+    struct Case {
+        const char* name;
+        std::string trace;
+        std::vector<std::string> args;
+    };
+    const Case refused[] = {
+        {"1e300 seconds", header + "0,0,0,0\n1e300,0.1,0,0\n", {}},
+        {"across the whole range", header + "-1e308,0,0,0\n1e308,0,0,0\n", {"--fps", "1"}},
+        {"2^52 frames and one more", header + "0,0,0,0\n4503599627370497,0,0,0\n", {"--fps", "1"}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> argv{"pointer"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const ProcessResult r = runTrace(argv, c.trace, bounds);
+        EXPECT_EQ(r.exitCode, 2) << "153 is SIGXFSZ: stopped for writing too much";
+        EXPECT_TRUE(r.out.empty()) << r.out.size() << " bytes of frames";
+        EXPECT_EQ(r.err, "hovrin-trace: the trace's time span is too large to step through\n");
+    }
+    const ProcessResult within =
+        runTrace({"pointer", "--fps", "1"}, header + "0,0,0,0\n4503599627370496,0,0,0\n", bounds);
+    EXPECT_EQ(within.exitCode, 0) << within.err;
+    const auto fs = frames(within.out);
+    ASSERT_EQ(fs.size(), 3u) << "0 s, 1 s, then the sample after the gap";
+    EXPECT_EQ(fs[2].t, 4503599627370496.0);
+}
+
 // After a stop the pointer follows the next turn as it would have before.
 TEST(PointerFrames, MoveAgainAfterAStop) {
     const std::string trace = "timestamp,yaw,pitch,roll\n"

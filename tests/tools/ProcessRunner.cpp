@@ -7,14 +7,11 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace hovrin::test::ProcessRunner {
 
 namespace {
-
-// A run takes milliseconds; the bound only turns a hung tool into a failure with a message
-// before ctest's 60 s time-out ends the whole test.
-constexpr auto runTimeout = std::chrono::seconds(30);
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -23,12 +20,19 @@ std::string readFile(const std::filesystem::path& path) {
 
 } // namespace
 
-ProcessResult run(const std::vector<std::string>& argv, std::string_view input) {
+ProcessResult run(const std::vector<std::string>& argv, std::string_view input,
+                  const Bounds& bounds) {
+    const ScratchDirectory scratch;
+    return runWithInputFrom(argv, scratch.write("stdin", input).string(), bounds);
+}
+
+ProcessResult runWithInputFrom(const std::vector<std::string>& argv, const std::string& inputPath,
+                               const Bounds& bounds) {
     if (argv.empty())
         throw std::invalid_argument("no program to run");
     const ScratchDirectory scratch;
     ChildProcess::Options options;
-    options.input = scratch.write("stdin", input).string();
+    options.input = inputPath;
     options.output = ChildProcess::Stream::file((scratch.path() / "stdout").string());
     options.error = ChildProcess::Stream::file((scratch.path() / "stderr").string());
 
@@ -36,9 +40,17 @@ ProcessResult run(const std::vector<std::string>& argv, std::string_view input) 
     const auto child = ChildProcess::spawn(argv, options, error);
     if (!child)
         throw std::runtime_error(error);
-    const std::optional<int> exitCode = child->wait(runTimeout);
+    if (bounds.maxFileBytes) {
+        // Set from outside, as the spawn cannot: what the child writes before this is a few
+        // lines at most.
+        const rlimit limit{*bounds.maxFileBytes, *bounds.maxFileBytes};
+        if (prlimit(child->pid(), RLIMIT_FSIZE, &limit, nullptr) != 0)
+            throw std::runtime_error("cannot bound what " + argv[0] + " writes");
+    }
+    const std::optional<int> exitCode = child->wait(bounds.timeout);
     if (!exitCode)
-        throw std::runtime_error(argv[0] + " did not finish within 30 s");
+        throw std::runtime_error(argv[0] + " did not finish within " +
+                                 std::to_string(bounds.timeout.count()) + " ms");
 
     ProcessResult result;
     result.exitCode = *exitCode;

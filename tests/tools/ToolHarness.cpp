@@ -9,10 +9,17 @@
 
 namespace hovrin::test {
 
-ProcessResult runTrace(const std::vector<std::string>& args, std::string_view input) {
+ProcessResult runTrace(const std::vector<std::string>& args, std::string_view input,
+                       const ProcessRunner::Bounds& bounds) {
     std::vector<std::string> argv{hovrinTracePath};
     argv.insert(argv.end(), args.begin(), args.end());
-    return ProcessRunner::run(argv, input);
+    return ProcessRunner::run(argv, input, bounds);
+}
+
+ProcessResult runTraceWithInputFrom(const std::vector<std::string>& args, const std::string& path) {
+    std::vector<std::string> argv{hovrinTracePath};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return ProcessRunner::runWithInputFrom(argv, path);
 }
 
 std::string demoTrace(int rate) {

@@ -9,10 +9,14 @@
 #include "app/Views/Tour/PracticeSession.h"
 #include "app/Views/Tour/PrimitiveMesh.h"
 #include "app/Views/Tour/TourStep.h"
+#include "support/RunUnprivileged.h"
+#include "support/ScratchDirectory.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <clocale>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -352,6 +356,50 @@ TEST(ProbePoints, TheLogLineTruncatesTowardZero) {
               "Probe (12,-3): clickable — AXButton \"OK\"");
     EXPECT_EQ(DebugProbe::line({-0.5, 2147483647.0}, false, "nothing"),
               "Probe (0,2147483647): not clickable — nothing");
+}
+
+// --- The snapshot aid's writing ----------------------------------------------------------
+
+// Wherever the pictures cannot go, the aid learns why, so that it can say so and end the run
+// with a failure instead of claiming pictures it never wrote. File modes are checked as they
+// bind an ordinary user, even under root.
+TEST(SnapshotWriting, EveryPlaceAPictureCannotGoGivesTheReasonAndNoFile) {
+    const test::ScratchDirectory scratch("hovrin-snapshots");
+    const std::filesystem::path file = scratch.write("a file", "not a directory");
+    const std::filesystem::path readOnly = scratch.path() / "read-only";
+    std::filesystem::create_directory(readOnly);
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_exec);
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+
+    for (const std::filesystem::path& directory :
+         {readOnly, file, std::filesystem::path("/dev/full"), file / "below"}) {
+        SCOPED_TRACE(directory.string());
+        const QString path = QString::fromStdString(directory.string());
+        const QString target = path + QStringLiteral("/tour-00-welcome.png");
+        std::string dropError;
+        const auto failure = test::runUnprivileged(
+            [&] {
+                DebugSnapshot::prepareDirectory(path);
+                return DebugSnapshot::writePicture(picture, target);
+            },
+            dropError);
+        ASSERT_EQ(dropError, "");
+        ASSERT_TRUE(failure.has_value()) << "reported as written";
+        EXPECT_FALSE(failure->empty());
+        EXPECT_FALSE(std::filesystem::exists(target.toStdString()));
+    }
+    EXPECT_TRUE(DebugSnapshot::prepareDirectory(QString::fromStdString(file.string())));
+    EXPECT_TRUE(DebugSnapshot::prepareDirectory(QStringLiteral("/dev/full")));
+    EXPECT_TRUE(std::filesystem::is_empty(readOnly));
+
+    // And where it can, the picture is written, parents made.
+    const QString fresh = QString::fromStdString((scratch.path() / "new" / "run 1").string());
+    EXPECT_EQ(DebugSnapshot::prepareDirectory(fresh), std::nullopt);
+    EXPECT_EQ(DebugSnapshot::writePicture(picture, fresh + QStringLiteral("/tour-00-welcome.png")),
+              std::nullopt);
+    EXPECT_EQ(QImage(fresh + QStringLiteral("/tour-00-welcome.png")).size(), QSize(4, 4));
 }
 
 } // namespace

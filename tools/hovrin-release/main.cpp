@@ -9,8 +9,8 @@
 
 #include "ReleaseZip.h"
 #include "app/Platform/linux/base/BoundedFile.h"
+#include "app/Platform/linux/bundle/BundleSignature.h"
 #include "app/Platform/linux/bundle/InfoJsonBundle.h"
-#include "app/Services/BundleSignature.h"
 #include "core/UpdateSignature.h"
 #include "core/detail/Base64.h"
 

@@ -1,6 +1,7 @@
 #include "tools/hovrin-trace/CommandInput.h"
 
 #include "core/TraceFormat.h"
+#include "tools/hovrin-trace/BoundedInput.h"
 #include "tools/hovrin-trace/ErrorReport.h"
 #include "tools/hovrin-trace/SettingsLoader.h"
 
@@ -13,13 +14,12 @@ std::optional<CommandInput> readCommandInput(const CommandLine& options, std::is
         reportError(err, error->message);
         return std::nullopt;
     }
-    const std::optional<std::string> text = readAll(in);
-    if (!text) {
-        // Nothing read from a failed stream is trusted, so the error names the first line.
-        reportError(err, TraceError{1, "the input could not be read"});
+    const BoundedText input = readStream(in, maxTraceBytes);
+    if (!input.ok()) {
+        reportError(err, "cannot read the trace: " + input.problem);
         return std::nullopt;
     }
-    TraceParseResult trace = parseTrace(*text);
+    TraceParseResult trace = parseTrace(input.text);
     if (trace.error) {
         reportError(err, *trace.error);
         return std::nullopt;

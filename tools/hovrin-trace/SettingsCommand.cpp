@@ -1,15 +1,16 @@
 #include "tools/hovrin-trace/SettingsCommand.h"
 
+#include "tools/hovrin-trace/BoundedInput.h"
 #include "tools/hovrin-trace/ErrorReport.h"
 #include "tools/hovrin-trace/SettingsLoader.h"
 
 namespace hovrin::trace {
 
 int runSettings(std::istream& in, std::ostream& out, std::ostream& err) {
-    const auto text = readAll(in);
-    if (!text)
-        return reportError(err, "the settings document could not be read");
-    const auto settings = decodeSettings(*text);
+    const BoundedText input = readStream(in, maxSettingsBytes);
+    if (!input.ok())
+        return reportError(err, "cannot read the settings document: " + input.problem);
+    const auto settings = decodeSettings(input.text);
     if (const auto* error = std::get_if<SettingsError>(&settings))
         return reportError(err, error->message);
     out << std::get<AppSettings>(settings).encode() << '\n';

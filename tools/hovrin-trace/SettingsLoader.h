@@ -2,7 +2,6 @@
 
 #include "core/AppSettings.h"
 
-#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,10 +19,8 @@ using SettingsLoadResult = std::variant<AppSettings, SettingsError>;
 // would load it.
 SettingsLoadResult decodeSettings(std::string_view text);
 
-// The defaults without a path; otherwise the file's document through decodeSettings.
+// The defaults without a path; otherwise the file's document through decodeSettings, the file
+// read within maxSettingsBytes.
 SettingsLoadResult loadSettings(const std::optional<std::string>& path);
-
-// Everything left on the stream; nullopt when reading failed.
-std::optional<std::string> readAll(std::istream& in);
 
 } // namespace hovrin::trace

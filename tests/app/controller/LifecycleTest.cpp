@@ -495,44 +495,16 @@ TEST(Onboarding, CompletingTurnsTrackingOnAndRecordsTheEvent) {
     EXPECT_EQ(rig.usage.back().properties, (UsageProperties{{"source", "setup"}}));
 }
 
-TEST(UsageEventQueue, AnEventRecordedWhileOneIsSentWaitsItsTurn) {
-    UsageEvents events;
-    std::vector<std::string> sent;
-    std::function<void()> finish;
-    events.setSender([&](const UsageEvent& event, std::function<void()> done) {
-        sent.push_back(event.name);
-        finish = std::move(done);
-    });
-    events.record("app_launched", {{"source", "launch"}});
-    events.record("pointing_toggled", {{"state", "on"}});
-    events.record("tour_completed", {});
-    EXPECT_EQ(sent, std::vector<std::string>{"app_launched"});
-    EXPECT_EQ(events.pending(), 3u);
-    finish();
-    finish();
-    EXPECT_EQ(sent,
-              (std::vector<std::string>{"app_launched", "pointing_toggled", "tour_completed"}));
-    finish();
-    EXPECT_EQ(events.pending(), 0u);
-
-    UsageEvents off;
-    off.record("app_launched", {});
-    EXPECT_EQ(off.pending(), 0u) << "without a sender nothing is kept";
-}
-
-TEST(UsageEventQueue, TheLaunchEventAndTheFirstTrackingEventBothArriveInOrder) {
+TEST(UsageEvents, EachEventGoesToTheSenderTheMomentItHappens) {
     LifecycleRig rig({.start = false});
     std::vector<std::string> sent;
-    std::vector<std::function<void()>> inFlight;
-    rig->usageEvents().setSender([&](const UsageEvent& event, std::function<void()> done) {
-        sent.push_back(event.name);
-        inFlight.push_back(std::move(done));
-    });
+    rig->usageEvents().record("app_launched", {{"source", "launch"}});
+    EXPECT_TRUE(sent.empty()) << "without a sender nothing is kept for later";
+    rig->usageEvents().setSender([&](const UsageEvent& event) { sent.push_back(event.name); });
     rig->usageEvents().record("app_launched", {{"source", "launch"}});
     rig->start();
-    ASSERT_EQ(inFlight.size(), 1u);
-    inFlight[0]();
-    EXPECT_EQ(sent, (std::vector<std::string>{"app_launched", "pointing_toggled"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"app_launched", "pointing_toggled"}))
+        << "the sender, not the controller, decides what an event in flight means";
 }
 
 TEST(Windows, AVisibleWindowMakesARegularApplicationAfterAFifteenthOfASecond) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <variant>
 
 namespace hovrin::test {
@@ -146,11 +147,48 @@ TEST(ScrollMode, LookingDownScrollsDownWithoutMovingThePointer) {
     }
 }
 
-TEST(ScrollMode, AHugeScrollSpeedSaturatesTheWheelAmount) {
-    ScrollingDown down(scrollSettings(1e15, false));
-    const auto scrolls = down.scrolls();
-    ASSERT_EQ(scrolls.size(), 1u);
-    EXPECT_EQ(scrolls[0].vertical, minWheel);
+// A stored speed far beyond any real one (a 1e308 once sent thousands of wheel clicks for one
+// nod) scrolls as the bound does, either way round.
+TEST(ScrollMode, AScrollSpeedBeyondItsBoundScrollsAsTheBound) {
+    const auto wheel = [](double speed) {
+        ScrollingDown down(scrollSettings(speed, false));
+        const auto scrolls = down.scrolls();
+        EXPECT_EQ(scrolls.size(), 1u) << "speed " << speed;
+        return scrolls.empty() ? 0 : scrolls[0].vertical;
+    };
+    const std::int32_t atBound = wheel(ScrollAccumulator::scrollSpeedLimit);
+    ASSERT_LT(atBound, 0);
+    EXPECT_NEAR(atBound, 2 * wheel(ScrollAccumulator::scrollSpeedLimit / 2), 2)
+        << "within the bound the speed is taken as stored";
+    for (const double speed : {40.001, 1e15, 1e308}) {
+        EXPECT_EQ(wheel(speed), atBound) << "speed " << speed;
+        EXPECT_EQ(wheel(-speed), -atBound) << "speed " << -speed;
+    }
+}
+
+// The stored value stays as it is; the log says once that it is not taken as stored, and
+// again only for another value beyond a bound.
+TEST(ScrollMode, AStoredValueBeyondItsBoundIsKeptAndLoggedOnce) {
+    const std::string scrollLine = "scrollSpeed 1e+308 is beyond ±40";
+    ScrollingDown down(scrollSettings(1e308, false));
+    EXPECT_EQ(down.rig.log->count(scrollLine), 1u);
+    AppSettings settings = down.rig->settings();
+    settings.showHUD = false;
+    down.rig->setSettings(settings);
+    down.rig.runFrames(0.5);
+    EXPECT_EQ(down.rig.log->count(scrollLine), 1u) << "logged again for the same value";
+    EXPECT_EQ(down.rig->settings().pointer.scrollSpeed, 1e308);
+
+    settings.pointer.sensitivity = -1e308;
+    down.rig->setSettings(settings);
+    EXPECT_EQ(down.rig.log->count("sensitivity -1e+308 is beyond ±40"), 1u);
+    EXPECT_EQ(down.rig.log->count(scrollLine), 1u);
+
+    settings.pointer.scrollSpeed = 2;
+    down.rig->setSettings(settings);
+    settings.pointer.scrollSpeed = 1e308;
+    down.rig->setSettings(settings);
+    EXPECT_EQ(down.rig.log->count(scrollLine), 2u) << "back beyond after a value within";
 }
 
 TEST(ScrollMode, ANonFiniteScrollSpeedPostsNothingAndScrollingRecoversWithAFiniteOne) {

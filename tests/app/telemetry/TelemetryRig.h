@@ -65,10 +65,10 @@ struct TelemetryRig {
     }
 
     TelemetryService* operator->() { return service.get(); }
-    // Hands the queue's events to the service, as the application does.
-    void attach(UsageEvents& queue) {
-        queue.setSender([this](const UsageEvent& event, std::function<void()> done) {
-            service->captureNamed(event.name, event.properties, std::move(done));
+    // Hands the controller's events to the service, as the application does.
+    void attach(UsageEvents& events) {
+        events.setSender([this](const UsageEvent& event) {
+            service->captureNamed(event.name, event.properties);
         });
     }
     std::optional<std::string> storedId() const {

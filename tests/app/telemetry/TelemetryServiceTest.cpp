@@ -112,15 +112,54 @@ TEST(TelemetryService, TheInstallIdExistsOnlyWhileSharingIsOn) {
     }
 }
 
+// Configured, but the user has not said yes (or took it back): no kind of event leaves, by
+// the service's own entry or through the controller's events. Once they say yes, every kind
+// does leave.
+TEST(TelemetryService, WithoutTheOptInNoKindOfEventIsSent) {
+    struct State {
+        const char* name;
+        json stored;
+        bool optOut;
+    };
+    const State states[] = {{"never asked", json::object(), false},
+                            {"declined", {{"Tavilo.Hovrin.usageOptIn", false}}, false},
+                            {"opted out", bothOptedIn, true}};
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        TelemetryRig rig(TelemetryRig::everything(), state.stored);
+        if (state.optOut) {
+            rig->setUsageEnabled(false);
+        }
+        ASSERT_TRUE(rig->analyticsConfigured());
+        ASSERT_FALSE(rig->usageEnabled());
+        UsageEvents queue;
+        rig.attach(queue);
+        for (const HovrinAnalyticsEvent event : AnalyticsEvents::allCases) {
+            const std::string name(AnalyticsEvents::rawValue(event));
+            SCOPED_TRACE(name);
+            rig->capture(event, {});
+            queue.record(name, {});
+            EXPECT_TRUE(rig.transport->sent.empty());
+        }
+        EXPECT_FALSE(rig.storedId().has_value());
+
+        rig->setUsageEnabled(true);
+        std::size_t index = 0;
+        for (const HovrinAnalyticsEvent event : AnalyticsEvents::allCases) {
+            rig->capture(event, {});
+            ASSERT_EQ(rig.transport->sent.size(), index + 1);
+            EXPECT_EQ(json::parse(rig.transport->sent[index].request.body)["batch"][0]["event"],
+                      AnalyticsEvents::rawValue(event));
+            rig.transport->finish(index++);
+        }
+    }
+}
+
 TEST(TelemetryService, OneSendAtATimeAndAnOptOutAbortsTheSendInFlight) {
     TelemetryRig rig(TelemetryRig::everything(), bothOptedIn);
-    int ended = 0;
-    rig->capture(HovrinAnalyticsEvent::pointingToggled, {{HovrinAnalyticsProp::state, "on"}},
-                 [&] { ++ended; });
-    rig->capture(HovrinAnalyticsEvent::pointingToggled, {{HovrinAnalyticsProp::state, "off"}},
-                 [&] { ++ended; });
+    rig->capture(HovrinAnalyticsEvent::pointingToggled, {{HovrinAnalyticsProp::state, "on"}});
+    rig->capture(HovrinAnalyticsEvent::pointingToggled, {{HovrinAnalyticsProp::state, "off"}});
     ASSERT_EQ(rig.transport->sent.size(), 1u) << "the second is dropped while one is in flight";
-    EXPECT_EQ(ended, 1);
     const HttpRequest& request = rig.transport->sent[0].request;
     EXPECT_EQ(request.url, "https://eu.i.posthog.com/batch/");
     EXPECT_EQ(request.headers, (std::vector<std::pair<std::string, std::string>>{
@@ -130,7 +169,6 @@ TEST(TelemetryService, OneSendAtATimeAndAnOptOutAbortsTheSendInFlight) {
     rig->setUsageEnabled(false);
     EXPECT_EQ(rig.transport->abortedCount(), 1u);
     EXPECT_FALSE(rig->sendInFlight());
-    EXPECT_EQ(ended, 2) << "whoever waited for the aborted send goes on";
     EXPECT_FALSE(rig.transport->finish(0));
     rig->capture(HovrinAnalyticsEvent::tourCompleted, {});
     EXPECT_EQ(rig.transport->sent.size(), 1u) << "nothing leaves after the opt-out";
@@ -142,41 +180,40 @@ TEST(TelemetryService, OneSendAtATimeAndAnOptOutAbortsTheSendInFlight) {
     EXPECT_FALSE(rig->sendInFlight()) << "a failed send frees the slot all the same";
 }
 
-TEST(TelemetryService, TheOrderedQueueDeliversEveryEventOneAfterAnother) {
-    TelemetryRig rig(TelemetryRig::everything(), bothOptedIn);
-    UsageEvents queue;
-    rig.attach(queue);
-    queue.record("app_launched", {{"source", "launch"}});
-    queue.record("pointing_toggled", {{"state", "on"}});
-    queue.record("pointingToggled", {{"state", "off"}}); // not a wire name: dropped
-    queue.record("tour_completed", {{"source", "setup"}, {"colour", "red"}});
-    std::vector<json> bodies;
-    for (std::size_t i = 0; i < 4 && i < rig.transport->sent.size(); ++i) {
-        bodies.push_back(json::parse(rig.transport->sent[i].request.body)["batch"][0]);
-        rig.transport->finish(i);
-    }
-    ASSERT_EQ(bodies.size(), 3u);
-    EXPECT_EQ(bodies[0]["event"], "app_launched");
-    EXPECT_EQ(bodies[1]["event"], "pointing_toggled");
-    EXPECT_EQ(bodies[1]["properties"]["state"], "on");
-    EXPECT_EQ(bodies[2]["event"], "tour_completed");
-    EXPECT_FALSE(bodies[2]["properties"].contains("colour"));
-    EXPECT_EQ(bodies[2]["properties"]["$lib"], "hovrin-linux");
-    EXPECT_EQ(queue.pending(), 0u);
-}
+TEST(TelemetryService, ControllerEventsWhileASendIsInFlightAreDroppedNotSentLater) {
+    TelemetryRig telemetry(TelemetryRig::everything(), bothOptedIn);
+    LifecycleRig rig({.start = false});
+    telemetry.attach(rig->usageEvents());
+    const auto event = [&](std::size_t i) {
+        return json::parse(telemetry.transport->sent.at(i).request.body)["batch"][0];
+    };
+    // The delegate's order: the launch event, then the controller's start, which turns
+    // tracking on while the launch event is still on its way; then a burst of toggles.
+    rig->usageEvents().record("app_launched", {{"source", "launch"}});
+    rig->start();
+    ASSERT_TRUE(rig->trackingEnabled());
+    for (int i = 0; i < 6; ++i)
+        rig->setTracking(!rig->trackingEnabled(), false);
+    ASSERT_EQ(telemetry.transport->sent.size(), 1u);
+    EXPECT_EQ(event(0)["event"], "app_launched");
 
-TEST(TelemetryService, AnOptOutInTheMiddleOfTheQueueSendsNothingMore) {
-    TelemetryRig rig(TelemetryRig::everything(), bothOptedIn);
-    UsageEvents queue;
-    rig.attach(queue);
-    queue.record("app_launched", {{"source", "launch"}});
-    queue.record("pointing_toggled", {{"state", "on"}});
-    queue.record("tour_completed", {{"source", "setup"}});
-    ASSERT_EQ(rig.transport->sent.size(), 1u);
-    rig->setUsageEnabled(false);
-    EXPECT_EQ(rig.transport->abortedCount(), 1u);
-    EXPECT_EQ(rig.transport->sent.size(), 1u);
-    EXPECT_EQ(queue.pending(), 0u) << "the waiting events were handed over and dropped";
+    telemetry.transport->finish(0);
+    EXPECT_EQ(telemetry.transport->sent.size(), 1u) << "nothing was queued behind the send";
+
+    // A send that never got an answer frees the slot all the same; the next event goes.
+    rig->setTracking(false, false);
+    ASSERT_EQ(telemetry.transport->sent.size(), 2u);
+    EXPECT_EQ(event(1)["event"], "pointing_toggled");
+    EXPECT_EQ(event(1)["properties"]["state"], "off");
+    rig->setTracking(true, false);
+    telemetry.transport->finish(1, {false, 0, "timed out"});
+    EXPECT_EQ(telemetry.transport->sent.size(), 2u);
+    rig->usageEvents().record("pointingToggled", {{"state", "on"}}); // not a wire name
+    rig->usageEvents().record("tour_completed", {{"source", "setup"}, {"colour", "red"}});
+    ASSERT_EQ(telemetry.transport->sent.size(), 3u);
+    EXPECT_EQ(event(2)["event"], "tour_completed");
+    EXPECT_FALSE(event(2)["properties"].contains("colour"));
+    EXPECT_EQ(event(2)["properties"]["$lib"], "hovrin-linux");
 }
 
 TEST(TelemetryService, CrashReportsStartOnceAndTheCacheGoesWheneverTheyAreOff) {
@@ -216,26 +253,6 @@ TEST(TelemetryService, CrashReportsStartOnceAndTheCacheGoesWheneverTheyAreOff) {
     ASSERT_TRUE(event.has_value());
     EXPECT_TRUE(hint.attachments.empty());
     EXPECT_EQ(*event, (json{{"exception", {{"values", {{{"type", "NativeCrash"}}}}}}}));
-}
-
-TEST(TelemetryService, TheLaunchEventAndTheFirstTrackingEventOfOneStartBothArrive) {
-    TelemetryRig telemetry(TelemetryRig::everything(), bothOptedIn);
-    LifecycleRig rig({.start = false});
-    telemetry.attach(rig->usageEvents());
-    // The delegate's order: the launch event, then the controller's start, which turns
-    // tracking on while the launch event is still on its way.
-    rig->usageEvents().record("app_launched", {{"source", "launch"}});
-    rig->start();
-    ASSERT_TRUE(rig->trackingEnabled());
-    ASSERT_EQ(telemetry.transport->sent.size(), 1u);
-    telemetry.transport->finish(0);
-    ASSERT_EQ(telemetry.transport->sent.size(), 2u);
-    const auto event = [&](std::size_t i) {
-        return json::parse(telemetry.transport->sent[i].request.body)["batch"][0];
-    };
-    EXPECT_EQ(event(0)["event"], "app_launched");
-    EXPECT_EQ(event(1)["event"], "pointing_toggled");
-    EXPECT_EQ(event(1)["properties"]["state"], "on");
 }
 
 } // namespace

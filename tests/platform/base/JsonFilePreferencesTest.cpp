@@ -301,6 +301,70 @@ TEST_F(JsonFilePreferencesTest, WhenNoAsideNameIsFreeTheDamagedFileIsLeftAndNeve
     EXPECT_EQ(readText(m_dir / "preferences.json.damaged"), "old");
 }
 
+// Whatever stands under the name, opening returns at once with bounded memory: a FIFO without
+// a writer would block the launch for good, /dev/zero never ends, and a sparse file reads as
+// gigabytes of zeros. Anything but a regular file within the bound is kept aside unread, as a
+// damaged file is; a directory cannot be moved and is left alone, unwritten.
+TEST_F(JsonFilePreferencesTest, FilesThatAreNoDocumentAreKeptAsideUnread) {
+    constexpr auto limit = JsonFilePreferences::maximumFileBytes;
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& file);
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, true},
+        {"link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+         true},
+        {"sparse file one byte over the limit",
+         [](const fs::path& file) {
+             writeText(file, "{}");
+             fs::resize_file(file, limit + 1);
+         },
+         true},
+        {"directory", [](const fs::path& file) { fs::create_directories(file); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        c.make(m_file);
+        const fs::file_type type = fs::symlink_status(m_file).type();
+        m_log->clear();
+
+        JsonFilePreferences store(m_file);
+        EXPECT_EQ(store.persists(), c.keptAside);
+        ASSERT_EQ(m_log->entries().size(), 1u);
+        EXPECT_TRUE(m_log->contains(m_file.string()));
+        store.setValue("a", 1);
+        if (c.keptAside) {
+            EXPECT_EQ(fs::symlink_status(m_dir / "preferences.json.damaged").type(), type)
+                << "the very thing that was there, kept as it was";
+            EXPECT_EQ(json::parse(readText(m_file)), (json{{"a", 1}}));
+        } else {
+            EXPECT_TRUE(fs::is_directory(m_file));
+            EXPECT_EQ(listing(), std::vector<std::string>{"preferences.json"});
+        }
+    }
+}
+
+TEST_F(JsonFilePreferencesTest, DocumentAtTheSizeLimitIsReadAndALargerOneIsNotWritten) {
+    constexpr auto limit = JsonFilePreferences::maximumFileBytes;
+    fs::create_directories(m_dir);
+    // {"a":"xxx...x"} padded with spaces to the limit exactly.
+    std::string text = R"({"a":"x"})";
+    text.append(limit - text.size(), ' ');
+    writeText(m_file, text);
+    JsonFilePreferences store(m_file);
+    EXPECT_EQ(store.string("a"), "x");
+    EXPECT_TRUE(m_log->lines().empty());
+
+    store.setValue("big", std::string(limit, 'y'));
+    EXPECT_TRUE(m_log->contains("larger than 1 MB"));
+    EXPECT_EQ(readText(m_file), text) << "the file the next launch can read stays";
+    EXPECT_EQ(store.string("a"), "x");
+}
+
 TEST_F(JsonFilePreferencesTest, UnreadableFileIsNeitherMovedNorWrittenOver) {
     // A directory where the file should be fails at read() for everyone, root included. A file
     // without read permission is a second case, but root reads it regardless.

@@ -8,7 +8,9 @@
 #include "app/Services/HeadphoneMotionService.h"
 #include "support/ScratchDirectory.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +153,50 @@ TEST_F(ReplayMotionSourceTest, WithALatencyDueSamplesComeTogetherAndKeepTheirTim
                                      "+0.6 sample t=50.6 yaw=0",
                                      "+0.7 sample t=50.7 yaw=0",
                                  }));
+}
+
+// The manual loop with every wait asked of it on record.
+class WaitRecordingLoop : public MainLoop {
+public:
+    explicit WaitRecordingLoop(ManualMainLoop& loop) : m_loop(loop) {}
+
+    double now() const override { return m_loop.now(); }
+    void post(Task task) override { m_loop.post(std::move(task)); }
+    void after(double delay, Task task) override {
+        longestWait = std::max(longestWait, delay);
+        m_loop.after(delay, std::move(task));
+    }
+    std::unique_ptr<RepeatingTimer> every(double interval, Task task,
+                                          TimerPrecision precision) override {
+        return m_loop.every(interval, std::move(task), precision);
+    }
+    std::unique_ptr<InputWatch> watchInput(int fd, double within, Task task) override {
+        return m_loop.watchInput(fd, within, std::move(task));
+    }
+
+    double longestWait = 0;
+
+private:
+    ManualMainLoop& m_loop;
+};
+
+// Qt's timers take an int of milliseconds: a gap of 2^31 ms overflowed it and playback stopped
+// for good. The gap is waited out in waits Qt can take, and the sample after it comes on time.
+TEST_F(ReplayMotionSourceTest, AGapBeyondTheLongestTimerIsWaitedOutAndPlaysOn) {
+    constexpr double gap = 2147483.648; // 2^31 ms
+    WaitRecordingLoop loop(m_loop);
+    ReplayMotionSource source(loop, {{10, 0.1, 0, 0}, {10 + gap, 0.2, 0, 0}});
+    source.setDelegate(&m_recorder);
+    m_recorder.origin = m_loop.now();
+    source.startDeviceMotionUpdates(m_recorder.handler());
+    m_loop.advance(gap - 1);
+    EXPECT_EQ(m_recorder.events.size(), 2u) << "connected and the first sample, no more yet";
+    m_loop.advance(2);
+    ASSERT_EQ(m_recorder.events.size(), 4u);
+    EXPECT_EQ(m_recorder.events[2], "+2.14748e+06 sample t=2.14749e+06 yaw=0.2");
+    EXPECT_EQ(m_recorder.events[3], "+2.14748e+06 disconnected");
+    EXPECT_LE(loop.longestWait, ReplayMotionSource::longestWait);
+    EXPECT_LT(loop.longestWait * 1000, 2147483647.0);
 }
 
 TEST_F(ReplayMotionSourceTest, PlaysATraceFileThroughTheServiceAndTheFactory) {

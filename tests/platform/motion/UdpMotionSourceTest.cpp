@@ -4,6 +4,7 @@
 #include "app/Platform/Diagnostics.h"
 #include "app/Platform/sim/CapturingLogSink.h"
 #include "app/Services/HeadphoneMotionService.h"
+#include "support/ToolCheck.h"
 
 #include <arpa/inet.h>
 #include <array>
@@ -12,6 +13,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
@@ -74,6 +78,24 @@ private:
     int m_fd = -1;
     std::uint16_t m_port = 0;
 };
+
+// This process's descriptor of the UDP socket bound to that loopback port; -1 when none is.
+int udpSocketOn(std::uint16_t port) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        int type = 0;
+        socklen_t typeLength = sizeof type;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            address.sin_family == AF_INET && ntohs(address.sin_port) == port &&
+            ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) == 0 && type == SOCK_DGRAM) {
+            return fd;
+        }
+    }
+    return -1;
+}
 
 class UdpMotionSourceTest : public ::testing::Test {
 protected:
@@ -308,6 +330,38 @@ TEST_F(UdpMotionSourceTest, AMainLoopThatFallsBehindGetsOnlyTheNewestSamples) {
     EXPECT_TRUE(m_log->contains("UDP motion: caught up after skipping " + std::to_string(skipped) +
                                 " samples"));
     EXPECT_EQ(m_source->skippedSamples(), skipped);
+}
+
+// With room in the socket for every datagram, the kernel drops none and the reader's own ring
+// does the bounding: of 600 waiting, the newest 256 are handed over and the other 344 skipped.
+TEST_F(UdpMotionSourceTest, OneReadHandsOverAtMostTheNewestRingfulOfALargerSocket) {
+    const int fd = udpSocketOn(m_source->port());
+    ASSERT_GE(fd, 0) << "the source's socket";
+    // The default buffer holds about as many of these as the ring; the forced size passes
+    // the system's cap, which needs CAP_NET_ADMIN.
+    const int bytes = 4 << 20;
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0) {
+        const std::string why = std::string("cannot enlarge the receive buffer: ") +
+                                std::strerror(errno) + " (run as root)";
+        if (test::inCi()) {
+            FAIL() << why;
+        }
+        GTEST_SKIP() << why;
+    }
+    startCollecting();
+    constexpr std::size_t sent = 600;
+    for (std::size_t i = 0; i < sent; ++i) {
+        send({0, 0, 0, double(i) / 10, 0, 0});
+    }
+    m_loop.runPending();
+    constexpr std::size_t ring = UdpMotionSource::maxPendingSamples;
+    ASSERT_EQ(ring, 256u);
+    ASSERT_EQ(m_motions.size(), ring);
+    EXPECT_EQ(m_source->skippedSamples(), sent - ring);
+    for (std::size_t i = 0; i < ring; ++i) {
+        ASSERT_NEAR(-m_motions[i].attitude.yaw / degree * 10, double(sent - ring + i), 1e-6)
+            << "the newest, in order, at " << i;
+    }
 }
 
 TEST_F(UdpMotionSourceTest, NoSamplesReachTheHandlerUnlessUpdatesRun) {

@@ -22,6 +22,7 @@
 #include <link.h>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sys/stat.h>
 
 namespace hovrin::test {
 namespace {
@@ -37,6 +38,25 @@ std::vector<fs::path> reportsIn(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder, error))
         out.push_back(entry.path());
     return out;
+}
+
+// A well-formed report whose one frame tells it apart, last written `age` ago.
+void plantReport(const fs::path& file, std::uint64_t frame, std::chrono::seconds age) {
+    CrashReport report;
+    report.signal = SIGSEGV;
+    report.frames = {frame};
+    std::ofstream(file, std::ios::binary) << report.text();
+    fs::last_write_time(file, fs::file_time_type::clock::now() - age);
+}
+
+// The one frame of the report a request carries.
+std::string frameOf(const CaptureServer::Request& request);
+
+std::size_t threadsOfThisProcess() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
 }
 
 // The output of a program in the C locale; nullopt when it did not end with 0.
@@ -95,6 +115,7 @@ protected:
     std::unique_ptr<TelemetryService> nextStart(bool crashReportsOn) {
         QtNetworkTransport::Options options;
         options.loopbackPort = server.port();
+        options.oneConnection = true;
         reporter =
             std::make_shared<NativeCrashReporter>(std::make_shared<QtNetworkTransport>(options));
         TelemetryService::Ports ports;
@@ -124,6 +145,17 @@ json eventOf(const QByteArray& body) {
     EXPECT_GE(lines.size(), 3);
     EXPECT_EQ(json::parse(lines.value(1).toStdString()).value("type", ""), "event");
     return json::parse(lines.value(2).toStdString());
+}
+
+std::string frameOf(const CaptureServer::Request& request) {
+    return eventOf(request.body)
+        .at("exception")
+        .at("values")
+        .at(0)
+        .at("stacktrace")
+        .at("frames")
+        .at(0)
+        .at("instruction_addr");
 }
 
 std::optional<std::string> buildIdOf(const std::string& file) {
@@ -220,37 +252,191 @@ TEST_F(CrashReporting, WithCrashReportsOffTheFolderGoesAndNothingIsSent) {
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(CrashReporting, ADamagedReportIsDeletedWithOneLineAndTheOthersStillGo) {
+TEST_F(CrashReporting, AFloodOfPendingReportsGoesOneAtATimeAndOnlyTheNewestAreKept) {
     fs::create_directories(cache);
-    CrashReport report;
-    report.signal = SIGBUS;
-    report.frames = {0x1000, 0x2000};
-    const std::string good = report.text();
-    const std::pair<const char*, std::string> files[] = {
-        {"a-truncated.crash", good.substr(0, good.size() / 2)},
-        {"b-good.crash", good},
-        {"c-junk.crash", std::string(4096, '\xff')},
-        {"d-also-good.crash", good},
-    };
-    for (const auto& [name, text] : files)
-        std::ofstream(cache / name, std::ios::binary) << text;
+    const std::size_t flood = 300;
+    for (std::size_t i = 0; i < flood; ++i) // the first is the newest
+        plantReport(cache / ("r" + std::to_string(i) + ".crash"), 0x1000 + i,
+                    std::chrono::minutes(i + 1));
+    server.setHolding(true);
+    const std::size_t threadsBefore = threadsOfThisProcess();
+    const auto service = nextStart(true);
+    ASSERT_EQ(log->lines().size(), 1u) << "one line for everything deleted";
+    EXPECT_EQ(log->lines()[0], "Deleted 280 crash reports unsent (280 beyond the newest 20)");
+    EXPECT_EQ(reportsIn(cache).size(), NativeCrashReporter::maxPendingReports);
+
+    std::size_t peakThreads = threadsBefore;
+    std::vector<std::string> frames;
+    for (std::size_t answered = 0; answered < NativeCrashReporter::maxPendingReports; ++answered) {
+        ASSERT_TRUE(runUntil([&] { return server.requests().size() > answered; }));
+        runUntil([&] { return server.requests().size() > answered + 1; }, 50);
+        peakThreads = std::max(peakThreads, threadsOfThisProcess());
+        if (server.requests().size() != answered + 1) {
+            ADD_FAILURE() << server.requests().size() << " sent at once";
+            break;
+        }
+        frames.push_back(frameOf(server.requests().back()));
+        EXPECT_EQ(server.answerHeld(), 1);
+    }
+    EXPECT_EQ(server.peakConnections(), 1);
+    EXPECT_LE(peakThreads, threadsBefore + 2) << "one network thread for all the reports";
+    ASSERT_TRUE(runUntil([&] { return reportsIn(cache).empty() && !reporter->sending(); }));
+    runUntil([] { return false; }, 200);
+    EXPECT_EQ(server.requests().size(), NativeCrashReporter::maxPendingReports);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i], hexAddress(0x1000 + i)) << "newest first";
+}
+
+TEST_F(CrashReporting, ReportsTheServiceRefusesWaitForALaterStartOnlyUntilTheyAreTooOld) {
+    fs::create_directories(cache);
+    const std::chrono::seconds tooOld = NativeCrashReporter::maxReportAge + std::chrono::hours(1);
+    plantReport(cache / "newer.crash", 0xa1, std::chrono::hours(1));
+    plantReport(cache / "older.crash", 0xa2, std::chrono::hours(2));
+    plantReport(cache / "stale.crash", 0xa3, tooOld);
     // Reports still being written: one a handler left an hour ago, one of a process crashing now.
-    std::ofstream(cache / "e-stale.crash.part") << good.substr(0, 10);
+    std::ofstream(cache / "e-stale.crash.part") << "hovrin-crash 1";
     fs::last_write_time(cache / "e-stale.crash.part",
                         fs::file_time_type::clock::now() - std::chrono::hours(1));
-    std::ofstream(cache / "f-fresh.crash.part") << good.substr(0, 10);
-    server.setStatus(503);
-    const auto service = nextStart(true);
-    EXPECT_EQ(log->count("damaged crash report"), 2u);
-    ASSERT_TRUE(runUntil([&] { return server.requests().size() == 2 && !reporter->sending(); }));
-    EXPECT_TRUE(fs::exists(cache / "b-good.crash") && fs::exists(cache / "d-also-good.crash"))
-        << "a service that cannot take them now keeps them";
+    std::ofstream(cache / "f-fresh.crash.part") << "hovrin-crash 1";
+
+    for (const int status : {503, 429}) {
+        SCOPED_TRACE(status);
+        server.setStatus(status);
+        const std::size_t before = server.requests().size();
+        log->clear();
+        {
+            const auto service = nextStart(true);
+            ASSERT_TRUE(runUntil([&] { return server.requests().size() == before + 1; }));
+            runUntil([] { return false; }, 200);
+            EXPECT_FALSE(reporter->sending());
+        }
+        EXPECT_EQ(server.requests().size(), before + 1) << "a refusal ends this start's sending";
+        EXPECT_EQ(frameOf(server.requests().back()), "0xa1");
+        EXPECT_EQ(log->count("2 stay for a later start"), 1u);
+        EXPECT_TRUE(fs::exists(cache / "newer.crash") && fs::exists(cache / "older.crash"));
+        EXPECT_FALSE(fs::exists(cache / "stale.crash"));
+    }
     EXPECT_FALSE(fs::exists(cache / "e-stale.crash.part"));
     EXPECT_TRUE(fs::exists(cache / "f-fresh.crash.part"));
-    EXPECT_EQ(reportsIn(cache).size(), 3u);
+
+    // A month of refusals later they are given up.
+    for (const char* name : {"newer.crash", "older.crash"})
+        fs::last_write_time(cache / name, fs::file_time_type::clock::now() - tooOld);
+    log->clear();
+    const std::size_t before = server.requests().size();
+    const auto service = nextStart(true);
+    EXPECT_EQ(log->lines(),
+              std::vector<std::string>{"Deleted 2 crash reports unsent (2 older than 30 days)"});
+    runUntil([] { return false; }, 200);
+    EXPECT_EQ(server.requests().size(), before);
+    EXPECT_EQ(reportsIn(cache), std::vector<fs::path>{cache / "f-fresh.crash.part"});
 
     service->setCrashesEnabled(false);
     EXPECT_FALSE(fs::exists(cache)) << "turning crash reports off discards them at once";
+}
+
+TEST_F(CrashReporting, HostileFolderContentsAreNeverFollowedNorReadAndAreHandledOnce) {
+    // Outside the crash folder: a report that must never be read (it would be sent if it
+    // were), in a folder whose mode must not change.
+    const fs::path outside = scratch.path() / "outside";
+    fs::create_directories(outside);
+    fs::permissions(outside, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    plantReport(outside / "secret.crash", 0x5ec, std::chrono::seconds(0));
+    const auto outsideIntact = [&] {
+        EXPECT_TRUE(fs::exists(outside / "secret.crash"));
+        EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all,
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec);
+    };
+
+    struct Case {
+        const char* name;
+        // Plants the hostile state; the folder exists unless the case puts something else there.
+        std::function<void(const fs::path& folder)> plant;
+        // The one line of the first start; the second start says nothing unless given.
+        std::string line;
+        std::string lineAgain;
+    };
+    const Case cases[] = {
+        {"a link to a report elsewhere",
+         [&](const fs::path& folder) {
+             fs::create_symlink(outside / "secret.crash", folder / "shadow.crash");
+         },
+         "Deleted 1 crash report unsent (1 damaged)",
+         {}},
+        {"a link to a folder, named like a report",
+         [&](const fs::path& folder) { fs::create_symlink(outside, folder / "linked.crash"); },
+         "Deleted 1 crash report unsent (1 damaged)",
+         {}},
+        {"a folder named like a report",
+         [](const fs::path& folder) {
+             fs::create_directories(folder / "dir.crash" / "inner");
+             plantReport(folder / "dir.crash" / "inner" / "x.crash", 0xd1, {});
+         },
+         "Deleted 1 crash report unsent (1 damaged)",
+         {}},
+        {"a pipe named like a report",
+         [](const fs::path& folder) { ASSERT_EQ(::mkfifo((folder / "p.crash").c_str(), 0600), 0); },
+         "Deleted 1 crash report unsent (1 damaged)",
+         {}},
+        {"junk",
+         [](const fs::path& folder) {
+             for (int i = 0; i < 500; ++i) {
+                 const fs::path file = folder / ("junk" + std::to_string(i) + ".crash");
+                 std::ofstream(file, std::ios::binary) << std::string(64, static_cast<char>(i));
+                 fs::last_write_time(file,
+                                     fs::file_time_type::clock::now() - std::chrono::hours(2));
+             }
+         },
+         "Deleted 500 crash reports unsent (19 damaged, 481 beyond the newest 20)",
+         {}},
+        {"the folder is a link",
+         [&](const fs::path& folder) {
+             fs::remove_all(folder);
+             fs::create_symlink(outside, folder);
+         },
+         "Crash reports are off: the folder is a symbolic link (" + cache.string() + ")",
+         "Crash reports are off: the folder is a symbolic link (" + cache.string() + ")"},
+        {"a file in the folder's place",
+         [&](const fs::path& folder) {
+             fs::remove_all(folder);
+             std::ofstream(folder) << "x";
+         },
+         "Crash reports are off: it is not a folder (" + cache.string() + ")",
+         "Crash reports are off: it is not a folder (" + cache.string() + ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(cache);
+        fs::create_directories(cache);
+        // A good report, the newest, is sent whenever the folder is ours.
+        plantReport(cache / "good.crash", 0x600d, std::chrono::hours(1));
+        c.plant(cache);
+        const bool ours = fs::is_directory(fs::symlink_status(cache));
+        const std::size_t before = server.requests().size();
+        for (const std::string& line : {c.line, c.lineAgain}) {
+            log->clear();
+            {
+                const auto service = nextStart(true);
+                EXPECT_EQ(service->crashReporterStarted(), ours);
+                EXPECT_EQ(log->lines(), line.empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{line});
+                ASSERT_TRUE(runUntil([&] { return !reporter->sending(); }));
+                runUntil([] { return false; }, 50);
+            }
+            outsideIntact();
+        }
+        ASSERT_EQ(server.requests().size(), before + (ours ? 1 : 0));
+        if (ours) {
+            EXPECT_EQ(frameOf(server.requests().back()), "0x600d") << "only the good one left";
+            EXPECT_TRUE(reportsIn(cache).empty()) << "everything else is gone";
+        }
+        // Crash reports off deletes the folder, but never what a link in its place leads to.
+        nextStart(false);
+        outsideIntact();
+        EXPECT_EQ(fs::exists(fs::symlink_status(cache)), !ours);
+    }
 }
 
 TEST_F(CrashReporting, TurningThemOffAbortsAReportOnItsWay) {

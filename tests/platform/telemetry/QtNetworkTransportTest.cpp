@@ -4,6 +4,7 @@
 #include "support/RunUntil.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 
 namespace hovrin::test {
@@ -12,8 +13,10 @@ namespace {
 struct LoopbackTransport : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server.listen());
-        transport =
-            std::make_unique<QtNetworkTransport>(QtNetworkTransport::Options{server.port()});
+        QtNetworkTransport::Options options;
+        options.userAgent = "Hovrin/2.5.1";
+        options.loopbackPort = server.port();
+        transport = std::make_unique<QtNetworkTransport>(options);
     }
     CaptureServer server;
     std::unique_ptr<QtNetworkTransport> transport;
@@ -34,6 +37,28 @@ TEST_F(LoopbackTransport, PostsTheBodyAndHeadersAndReportsTheAnswer) {
     EXPECT_EQ(server.requests()[0].headers.value("content-type"), "application/json");
     EXPECT_EQ(server.requests()[0].body, R"({"a":1})");
     EXPECT_FALSE(server.requests()[0].headers.contains("cookie"));
+}
+
+TEST_F(LoopbackTransport, RequestsNameOnlyHovrinAndItsVersion) {
+    // QtNetwork's own defaults would say "Mozilla/5.0" and the user's locale; a caller's header
+    // cannot take the place of ours either.
+    QtNetworkTransport unversioned(
+        QtNetworkTransport::Options{.userAgent = {}, .loopbackPort = server.port()});
+    int ended = 0;
+    const auto count = [&](const HttpResult&) { ++ended; };
+    transport->post({"https://eu.i.posthog.com/batch/", {{"User-Agent", "Mozilla/5.0"}}, "{}"},
+                    count);
+    unversioned.post({"https://o7.ingest.sentry.io/api/1/envelope/", {}, "{}"}, count);
+    ASSERT_TRUE(runUntil([&] { return ended == 2; }));
+    ASSERT_EQ(server.requests().size(), 2u);
+    std::map<QByteArray, QByteArray> agents;
+    for (const CaptureServer::Request& request : server.requests()) {
+        agents[request.path] = request.headers.value("user-agent");
+        EXPECT_EQ(request.headers.value("accept-language"), "*")
+            << "every language, none of the user's";
+    }
+    EXPECT_EQ(agents["/batch/"], "Hovrin/2.5.1");
+    EXPECT_EQ(agents["/api/1/envelope/"], "Hovrin/0");
 }
 
 TEST_F(LoopbackTransport, OnlyHttpsUrlsAreSent) {

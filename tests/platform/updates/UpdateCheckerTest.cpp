@@ -1,6 +1,7 @@
 #include "app/Services/UpdateChecker.h"
 
 #include "TestHttpsServer.h"
+#include "app/Platform/linux/updates/PosixFileReader.h"
 #include "app/Platform/sim/ScriptedBundle.h"
 #include "support/RunUntil.h"
 #include "support/ScratchDirectory.h"
@@ -36,6 +37,10 @@ std::shared_ptr<ScriptedBundle> bundle(std::optional<std::string> version) {
     return std::make_shared<ScriptedBundle>(keys);
 }
 
+std::shared_ptr<const FileReader> files() {
+    return std::make_shared<PosixFileReader>();
+}
+
 TEST(UpdateChecker, FeedOverHttps) {
     ScratchDirectory served("hovrin-feed");
     TestHttpsServer server(served.path());
@@ -66,7 +71,7 @@ TEST(UpdateChecker, FeedOverHttps) {
     const auto checkerFor = [&](const std::string& restHost, const std::string& owner,
                                 std::optional<std::string> version = "1.3.0") {
         UpdateChecker::Feed feed{true, restHost, "github.com", owner};
-        return UpdateChecker(feed, std::nullopt, bundle(std::move(version)));
+        return UpdateChecker(feed, std::nullopt, bundle(std::move(version)), files());
     };
     {
         auto checker = checkerFor(host, "o");
@@ -91,10 +96,10 @@ TEST(UpdateChecker, FeedOverHttps) {
     }
 
     // The request says who asks and what it accepts, and carries no cookie even after one
-    // was offered.
+    // was offered; no language of the user's (the network stack's default names the locale).
     for (const auto& [version, agent] :
-         {std::pair<std::optional<std::string>, std::string>{"1.3.0", "Hovrin/1.3.0"},
-          {std::nullopt, "Hovrin/0"}}) {
+         {std::pair<std::optional<std::string>, std::string>{"1.3.0", "Hovrin/1.3.0 in *"},
+          {std::nullopt, "Hovrin/0 in *"}}) {
         auto checker = checkerFor(host + "/echo#", "o", version);
         for (int round = 0; round < 2; ++round) {
             const auto result = fetch(checker);
@@ -110,15 +115,16 @@ TEST(UpdateChecker, TestReleaseFile) {
     ScratchDirectory scratch("hovrin-test-release");
     const fs::path file = scratch.write(
         "release.json", R"({"tag_name": "v2.0", "html_url": "https://x.org/r", "draft": true})");
-    UpdateChecker checker(UpdateChecker::Feed{}, file, bundle("1.0"));
+    UpdateChecker checker(UpdateChecker::Feed{}, file, bundle("1.0"), files());
     EXPECT_TRUE(checker.hasReleaseSource());
     EXPECT_TRUE(checker.isTestRelease());
     EXPECT_EQ(messageOf(fetch(checker)), "release v2.0");
 
-    UpdateChecker missing(UpdateChecker::Feed{}, scratch.path() / "none.json", bundle("1.0"));
+    UpdateChecker missing(UpdateChecker::Feed{}, scratch.path() / "none.json", bundle("1.0"),
+                          files());
     EXPECT_EQ(messageOf(fetch(missing)), "No such file or directory");
 
-    UpdateChecker off(UpdateChecker::Feed{}, std::nullopt, bundle(std::nullopt));
+    UpdateChecker off(UpdateChecker::Feed{}, std::nullopt, bundle(std::nullopt), files());
     EXPECT_FALSE(off.hasReleaseSource());
     EXPECT_EQ(off.currentVersion(), "0");
 }

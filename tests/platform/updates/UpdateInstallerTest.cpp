@@ -3,9 +3,13 @@
 #include "TestHttpsServer.h"
 #include "TestRelease.h"
 #include "app/Platform/linux/base/QtMainLoop.h"
+#include "app/Platform/linux/bundle/BundleSignature.h"
 #include "app/Platform/linux/bundle/InfoJsonBundle.h"
+#include "app/Platform/linux/bundle/InstalledFolders.h"
+#include "app/Platform/linux/updates/PosixFileManager.h"
+#include "app/Platform/linux/updates/PosixFileReader.h"
+#include "app/Platform/linux/updates/SpawnProcessLauncher.h"
 #include "app/Platform/sim/MemoryPreferences.h"
-#include "app/Services/BundleSignature.h"
 #include "core/UpdatePolicy.h"
 #include "support/RunUnprivileged.h"
 #include "support/RunUntil.h"
@@ -24,6 +28,11 @@ using Messages = UpdateInstaller::Messages;
 using hovrin::BundleSignature;
 constexpr const char* identifier = "com.tavilo.hovrin";
 
+UpdateInstaller::Ports linuxPorts() {
+    return {std::make_shared<PosixFileReader>(), std::make_shared<PosixFileManager>(),
+            std::make_shared<InstalledFolders>(), std::make_shared<SpawnProcessLauncher>()};
+}
+
 class UpdateInstallerTest : public testing::Test {
 protected:
     UpdateInstallerTest() {
@@ -39,7 +48,7 @@ protected:
         options.testRelease = testRelease;
         options.userAgent = "Hovrin/1.3.0";
         options.quit = [this] { ++quits; };
-        return UpdateInstaller(loop, preferences, std::move(options));
+        return UpdateInstaller(loop, preferences, linuxPorts(), std::move(options));
     }
 
     // Installs the release's update; the installed folder's path or the failure's message.
@@ -195,6 +204,10 @@ TEST_F(UpdateInstallerTest, RefusesAndLeavesTheInstalledFolderAsItWas) {
                           {"Hovrin.app/out", Entry::Kind::symlink, scratch.path().string()},
                           {"Hovrin.app/out/escaped", Entry::Kind::file, "x"}}),
          Messages::unzipFailed},
+        // Refused for what it is, with no entry written through it.
+        {"lone symlink",
+         hostile("lonelink", {{"Hovrin.app/link", Entry::Kind::symlink, "/etc/passwd"}}),
+         Messages::unzipFailed},
         {"app under another name",
          hostile("renamed", {{"Other.app/", Entry::Kind::folder, ""},
                              {"Other.app/Info.json", Entry::Kind::file, "{}"}}),
@@ -332,10 +345,10 @@ TEST_F(UpdateInstallerTest, OverHttps) {
 TEST_F(UpdateInstallerTest, CannotReplaceAFolderItCannotWrite) {
     {
         UpdateInstaller::Options options;
-        UpdateInstaller buildTree(loop, preferences, options);
+        UpdateInstaller buildTree(loop, preferences, linuxPorts(), options);
         EXPECT_FALSE(buildTree.canReplaceSelf()) << "no installed folder";
         options.location = scratch.path() / "missing" / "Hovrin.app";
-        UpdateInstaller missing(loop, preferences, options);
+        UpdateInstaller missing(loop, preferences, linuxPorts(), options);
         EXPECT_FALSE(missing.canReplaceSelf());
     }
     EXPECT_TRUE(makeInstaller().canReplaceSelf());

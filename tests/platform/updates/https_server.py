@@ -33,11 +33,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
         elif self.path == "/echo":
+            language = self.headers.get("Accept-Language")
             body = json.dumps({
                 "tag_name": "v9.0.0",
                 "html_url": "https://127.0.0.1/echo",
                 "name": self.headers.get("User-Agent", "")
-                + (" with a cookie" if "Cookie" in self.headers else ""),
+                + (" with a cookie" if "Cookie" in self.headers else "")
+                + (" in " + language if language is not None else ""),
                 "body": self.headers.get("Accept", ""),
             }).encode()
             self.send_response(200)

@@ -22,12 +22,15 @@ std::unique_ptr<XvfbServer> XvfbServer::start(std::string& error) {
     // It reports every display number already taken on the way to a free one.
     options.output = ChildProcess::Stream::discarded();
     options.error = ChildProcess::Stream::discarded();
+    // The server ends with the thread that started it, however that goes: a test that crashes
+    // or is killed runs no destructor, and the server would be left running. posix_spawn cannot
+    // ask for the parent-death signal, so setpriv (util-linux) does before it becomes Xvfb.
     // -noreset: the server would otherwise start over (forgetting the monitors a test set up)
     // whenever its last client disconnects, e.g. between two xrandr calls.
-    auto process =
-        ChildProcess::spawn({"Xvfb", "-displayfd", std::to_string(displayDescriptor), "-screen",
-                             "0", "1600x900x24", "-nolisten", "tcp", "-noreset"},
-                            options, error);
+    auto process = ChildProcess::spawn({"setpriv", "--pdeathsig", "TERM", "--", "Xvfb",
+                                        "-displayfd", std::to_string(displayDescriptor), "-screen",
+                                        "0", "1600x900x24", "-nolisten", "tcp", "-noreset"},
+                                       options, error);
     if (!process) {
         return nullptr;
     }

@@ -10,7 +10,8 @@
 namespace hovrin::test {
 
 // A private Xvfb for one test or benchmark: 1600 × 900, no TCP, on a display number it picks
-// itself. Killed when destroyed.
+// itself. Killed when destroyed, and ended by the kernel when the thread that started it ends
+// without that (a crash, a kill): start it from a thread that lives as long as it is used.
 class XvfbServer {
 public:
     XvfbServer(const XvfbServer&) = delete;

@@ -1,6 +1,7 @@
 #include "app/Platform/linux/base/JsonFilePreferences.h"
 
 #include "app/Platform/Diagnostics.h"
+#include "app/Platform/linux/base/BoundedFile.h"
 #include "core/JsonNesting.h"
 
 #include <algorithm>
@@ -142,37 +143,30 @@ fs::path JsonFilePreferences::defaultPath() {
 }
 
 void JsonFilePreferences::load() {
-    const FileDescriptor fd(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        // No file (or a file where a directory should be): nothing to lose by writing later.
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return;
-        }
+    BoundedFile file = BoundedFile::read(m_path, maximumFileBytes);
+    // No file (or a file where a directory should be): nothing to lose by writing later.
+    if (file.error == ENOENT || file.error == ENOTDIR) {
+        return;
+    }
+    // A pipe, a device or a socket under the name: a FIFO would block every launch and
+    // /dev/zero never ends, so it is not read at all. A directory cannot be moved aside.
+    std::error_code ignored;
+    if (file.error == EINVAL && !fs::is_directory(m_path, ignored)) {
+        setAside("not a regular file");
+        return;
+    }
+    if (!file.ok()) {
         m_persists = false;
         Diagnostics::log().error("Cannot read the preferences file " + m_path.string() + ": " +
-                                 errorText(errno) +
+                                 errorText(file.error == EINVAL ? EISDIR : file.error) +
                                  "; using defaults and not saving changes over it");
         return;
     }
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            m_persists = false;
-            Diagnostics::log().error("Cannot read the preferences file " + m_path.string() + ": " +
-                                     errorText(errno) +
-                                     "; using defaults and not saving changes over it");
-            return;
-        }
-        if (count == 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(count));
+    if (file.truncated) {
+        setAside("larger than " + std::to_string(maximumFileBytes / (1024 * 1024)) + " MB");
+        return;
     }
+    const std::string& text = file.text;
     // Parsing alone copes with any depth, but writing the document back and copying values out
     // of it recurse once per level: a deep file would overflow the stack at every launch.
     if (!jsonTextNestsWithin(text)) {
@@ -319,6 +313,12 @@ bool JsonFilePreferences::writeFile(const fs::path& target, std::string& failure
     // Invalid UTF-8 in a string would make dump() throw; it is written as U+FFFD instead.
     const std::string text =
         m_values.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (text.size() > maximumFileBytes) {
+        failure = "the preferences would be larger than " +
+                  std::to_string(maximumFileBytes / (1024 * 1024)) +
+                  " MB, which the next launch would not read";
+        return false;
+    }
 
     // In the same directory, so the rename below is atomic: readers see the old file or the new
     // one, never a part of either.

@@ -3,6 +3,7 @@
 #include "app/Platform/PreferencesStore.h"
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -33,6 +34,11 @@ public:
     // returning false abandons the write there, as a crash would. For tests.
     void setBeforeReplaceHook(std::function<bool(const std::filesystem::path& temporary)> hook);
 
+    // A real file holds the settings document and a few small values: a few kilobytes. One
+    // larger than this is no document of ours (a runaway file, a sparse file, a device); it is
+    // kept aside unread, and a save that would write one is refused. The bound also keeps the
+    // whole-file rewrite and flush that every change makes on the main thread to milliseconds.
+    static constexpr std::size_t maximumFileBytes = 1024 * 1024;
     // How many names `preferences.json.damaged`, `.damaged.1`, ... are tried before giving up.
     static constexpr int maximumDamagedCopies = 100;
     // A save's temporary file older than this when the store opens was left by a save that was

@@ -1,6 +1,7 @@
 #include "app/Platform/linux/bluetooth/BluezClient.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -29,6 +30,15 @@ InterfaceMap interfacesFrom(const QVariant& value) {
 
 QDBusConnection BluezClient::defaultBus() {
     return QDBusConnection::systemBus();
+}
+
+std::shared_ptr<BluezClient> BluezClient::onSystemBus(std::string& error) {
+    QDBusConnection system = defaultBus();
+    if (!system.isConnected()) {
+        error = system.lastError().message().toStdString();
+        return nullptr;
+    }
+    return std::make_shared<BluezClient>(system);
 }
 
 BluezClient::BluezClient(QDBusConnection bus, QObject* parent)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,8 @@ public:
     static QDBusConnection defaultBus();
 
     explicit BluezClient(QDBusConnection bus = defaultBus(), QObject* parent = nullptr);
+    // A client on the system bus; nullptr with `error` set when there is no system bus.
+    static std::shared_ptr<BluezClient> onSystemBus(std::string& error);
     ~BluezClient() override;
 
     const QDBusConnection& bus() const { return m_bus; }

@@ -115,7 +115,7 @@ void ReplayMotionSource::scheduleNext(const std::shared_ptr<Playback>& playback,
     if (playback->latency > 0 && playback->lastDelivery) {
         at = std::max(at, *playback->lastDelivery + playback->latency);
     }
-    const double delay = std::max(0.0, at - playback->loop.now());
+    const double delay = std::clamp(at - playback->loop.now(), 0.0, longestWait);
     playback->loop.after(delay, [weak = std::weak_ptr<Playback>(playback), generation] {
         if (const auto locked = weak.lock()) {
             deliverDue(locked, generation);
@@ -129,6 +129,12 @@ void ReplayMotionSource::deliverDue(const std::shared_ptr<Playback>& playback,
     constexpr double slack = 1e-9;
     if (!playback->alive || playback->generation != generation) {
         return; // a timer of an earlier run or latency
+    }
+    if (playback->next < playback->samples.size() &&
+        playback->dueTime(playback->next) > playback->loop.now() + slack) {
+        // One of the waits of a long gap: nothing is due yet.
+        scheduleNext(playback, generation);
+        return;
     }
     playback->lastDelivery = playback->loop.now();
     while (playback->alive && playback->generation == generation &&

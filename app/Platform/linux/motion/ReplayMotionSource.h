@@ -18,6 +18,11 @@ namespace hovrin {
 // a stop plays the trace from its beginning.
 class ReplayMotionSource : public HeadphoneMotionManager {
 public:
+    // The longest single wait asked of the loop. Qt counts a timer's milliseconds in an int, so
+    // a gap of 2^31 ms (about 25 days) or more would be refused and playback would stop for
+    // good; a longer gap is waited out an hour at a time.
+    static constexpr double longestWait = 3600;
+
     ReplayMotionSource(MainLoop& loop, std::vector<MotionSample> samples);
     ~ReplayMotionSource() override;
 

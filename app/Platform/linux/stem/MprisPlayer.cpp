@@ -4,6 +4,7 @@
 #include "app/Platform/linux/stem/MprisPlayerAdaptor.h"
 #include "app/Platform/linux/stem/MprisRootAdaptor.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -46,6 +47,15 @@ QDBusMessage busCall(const QString& method) {
 }
 
 } // namespace
+
+std::shared_ptr<MprisPlayer> MprisPlayer::onSessionBus(std::string& error) {
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected()) {
+        error = session.lastError().message().toStdString();
+        return nullptr;
+    }
+    return std::make_shared<MprisPlayer>(session);
+}
 
 MprisPlayer::MprisPlayer(QDBusConnection connection, QObject* parent)
     : QObject(parent), m_connection(std::move(connection)) {

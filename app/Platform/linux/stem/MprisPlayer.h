@@ -8,7 +8,9 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace hovrin {
 
@@ -29,6 +31,8 @@ public:
     static constexpr const char* playerInterface = "org.mpris.MediaPlayer2.Player";
 
     explicit MprisPlayer(QDBusConnection connection, QObject* parent = nullptr);
+    // A player on the session bus; nullptr with `error` set when there is no session bus.
+    static std::shared_ptr<MprisPlayer> onSessionBus(std::string& error);
     // Leaves the bus if it is on it.
     ~MprisPlayer() override;
 

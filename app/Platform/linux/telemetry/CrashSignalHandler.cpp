@@ -98,7 +98,9 @@ private:
 
 void writeReport(int signal, const siginfo_t* info, void* context) {
     const HandlerState& s = state();
-    const int fd = ::open(s.partialPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A name of this process alone: whatever already holds it (a link above all) is not ours.
+    const int fd =
+        ::open(s.partialPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     Line line;

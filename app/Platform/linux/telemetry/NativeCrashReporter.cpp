@@ -10,11 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <random>
-#include <sstream>
-#include <system_error>
+#include <string_view>
 #include <unistd.h>
 
 namespace hovrin {
@@ -31,26 +28,41 @@ std::string randomHex(std::size_t digits) {
     return out;
 }
 
-std::optional<std::string> readSmallFile(const std::filesystem::path& file) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error || size > NativeCrashReporter::maxReportBytes)
-        return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof())
-        return std::nullopt;
-    return text;
-}
-
 // The service took the report, or refused it for good: either way it is done with. Rate limits
-// and server errors keep it for the next start.
+// and server errors keep it for a later start, until it is too old.
 bool finishedWith(const HttpResult& result) {
     if (!result.answered)
         return false;
     return (result.status >= 200 && result.status < 300) ||
            (result.status >= 400 && result.status < 500 && result.status != 429);
 }
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// What a start deleted unsent, told in one line however many there were.
+struct Discarded {
+    std::size_t damaged = 0;
+    std::size_t expired = 0;
+    std::size_t surplus = 0;
+
+    std::string line() const {
+        std::string parts;
+        const auto add = [&parts](std::size_t count, const std::string& what) {
+            if (count == 0)
+                return;
+            parts += (parts.empty() ? "" : ", ") + std::to_string(count) + " " + what;
+        };
+        add(damaged, "damaged");
+        add(expired,
+            "older than " + std::to_string(NativeCrashReporter::maxReportAge.count()) + " days");
+        add(surplus, "beyond the newest " + std::to_string(NativeCrashReporter::maxPendingReports));
+        const std::size_t all = damaged + expired + surplus;
+        return "Deleted " + std::to_string(all) + (all == 1 ? " crash report" : " crash reports") +
+               " unsent (" + parts + ")";
+    }
+};
 
 } // namespace
 
@@ -82,31 +94,31 @@ bool NativeCrashReporter::start(const CrashReporterOptions& options, CrashBefore
     m_dsn = CrashServiceDsn::parse(options.dsn);
     if (!m_dsn || options.cacheDirectory.empty() || !beforeSend)
         return false;
-    std::error_code error;
-    std::filesystem::create_directories(options.cacheDirectory, error);
-    if (error) {
-        Diagnostics::log().error("Crash reports are off: the cache folder cannot be made (" +
-                                 error.message() + ")");
+    std::string whyNot;
+    m_folder = CrashReportFolder::open(options.cacheDirectory, whyNot);
+    if (!m_folder) {
+        Diagnostics::log().error("Crash reports are off: " + whyNot + " (" +
+                                 options.cacheDirectory + ")");
         return false;
     }
-    std::filesystem::permissions(options.cacheDirectory, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, error);
     m_options = options;
     m_beforeSend = std::move(beforeSend);
-    m_ownReport = std::filesystem::path(options.cacheDirectory) /
-                  ("report-" + std::to_string(::getpid()) + "-" + randomHex(8) +
-                   std::string(reportExtension));
+    m_ownReport =
+        "report-" + std::to_string(::getpid()) + "-" + randomHex(8) + std::string(reportExtension);
 
     m_imageGeneration = imageGeneration();
-    if (!CrashSignalHandler::install(m_ownReport.string(), imageLinesNow()))
+    if (!CrashSignalHandler::install((m_folder->path() / m_ownReport).string(), imageLinesNow())) {
+        m_folder.reset();
         return false;
+    }
     m_alive = std::make_shared<int>(0);
     m_imageRefresh = std::make_unique<QTimer>();
     m_imageRefresh->setInterval(imageRefreshInterval);
     QObject::connect(m_imageRefresh.get(), &QTimer::timeout, m_imageRefresh.get(),
                      [this] { refreshImages(); });
     m_imageRefresh->start();
-    sendPending();
+    takePending();
+    sendNext();
     return true;
 }
 
@@ -137,73 +149,100 @@ void NativeCrashReporter::close() {
         return;
     m_imageRefresh.reset();
     CrashSignalHandler::uninstall();
-    for (const auto& call : m_calls)
-        call->abort();
-    m_calls.clear();
+    if (m_call)
+        m_call->abort();
+    m_call.reset();
+    m_pending.clear();
+    m_folder.reset();
     m_alive.reset();
     m_beforeSend = {};
 }
 
-void NativeCrashReporter::sendPending() {
-    std::error_code error;
-    std::vector<std::filesystem::path> reports;
-    const auto now = std::filesystem::file_time_type::clock::now();
-    for (const auto& entry : std::filesystem::directory_iterator(m_options.cacheDirectory, error)) {
-        if (entry.path().extension() == reportExtension && entry.path() != m_ownReport) {
-            reports.push_back(entry.path());
-        } else if (entry.path().extension() == ".part") {
+void NativeCrashReporter::takePending() {
+    const auto now = std::chrono::system_clock::now();
+    Discarded discarded;
+    std::vector<CrashReportFolder::Entry> reports;
+    for (CrashReportFolder::Entry& entry : m_folder->entries()) {
+        if (endsWith(entry.name, ".part")) {
             // A handler that died while writing; one of another instance writes for a moment.
-            std::error_code ignored;
-            const auto written = std::filesystem::last_write_time(entry.path(), ignored);
-            if (!ignored && now - written > std::chrono::minutes(10))
-                std::filesystem::remove(entry.path(), ignored);
+            if (!entry.directory && now - entry.modified > std::chrono::minutes(10))
+                m_folder->remove(entry.name);
+        } else if (!endsWith(entry.name, reportExtension) || entry.name == m_ownReport) {
+            continue;
+        } else if (!entry.regular || entry.size > maxReportBytes) {
+            // Links, folders, pipes and oversized files are not reports of ours; never read.
+            m_folder->remove(entry.name);
+            ++discarded.damaged;
+        } else {
+            reports.push_back(std::move(entry));
         }
     }
-    std::sort(reports.begin(), reports.end());
-    for (const auto& file : reports)
-        sendReport(file);
+    std::sort(reports.begin(), reports.end(), [](const auto& a, const auto& b) {
+        return a.modified != b.modified ? a.modified > b.modified : a.name > b.name;
+    });
+    // Only the newest are read at all, whatever they turn out to hold.
+    std::size_t kept = 0;
+    for (const CrashReportFolder::Entry& entry : reports) {
+        std::optional<CrashReport> report;
+        if (now - entry.modified > maxReportAge) {
+            ++discarded.expired;
+        } else if (kept++ >= maxPendingReports) {
+            ++discarded.surplus;
+        } else if (const auto text = m_folder->read(entry.name, maxReportBytes);
+                   !text || !(report = CrashReport::parse(*text))) {
+            ++discarded.damaged;
+        } else {
+            m_pending.push_back({entry.name, std::move(*report)});
+            continue;
+        }
+        m_folder->remove(entry.name);
+    }
+    if (discarded.damaged + discarded.expired + discarded.surplus > 0)
+        Diagnostics::log().error(discarded.line());
 }
 
-void NativeCrashReporter::sendReport(const std::filesystem::path& file) {
-    std::error_code error;
-    const auto text = readSmallFile(file);
-    const auto report = text ? CrashReport::parse(*text) : std::nullopt;
-    if (!report) {
-        std::filesystem::remove(file, error);
-        Diagnostics::log().error("Deleted a damaged crash report (" + file.filename().string() +
-                                 ")");
+void NativeCrashReporter::sendNext() {
+    while (!m_call && !m_pending.empty()) {
+        Pending next = std::move(m_pending.front());
+        m_pending.pop_front();
+        CrashEventHint hint;
+        auto event = m_beforeSend(next.report.event(randomHex(32), m_options.release), hint);
+        if (!event) {
+            m_folder->remove(next.name);
+            continue;
+        }
+        HttpRequest request;
+        request.url = m_dsn->envelopeUrl();
+        request.headers = {
+            {"content-type", "application/x-sentry-envelope"},
+            {"x-sentry-auth",
+             m_dsn->authHeader(std::string(clientName) + "/" +
+                               (m_options.release.empty() ? "0" : m_options.release))}};
+        request.body = crashEnvelope(*event, iso8601Utc(std::chrono::system_clock::now()));
+        m_call = m_transport->post(std::move(request),
+                                   [this, pending = std::move(next),
+                                    alive = std::weak_ptr<int>(m_alive)](const HttpResult& result) {
+                                       if (alive.lock())
+                                           sent(pending, result);
+                                   });
+    }
+}
+
+void NativeCrashReporter::sent(const Pending& pending, const HttpResult& result) {
+    m_call.reset();
+    if (finishedWith(result)) {
+        m_folder->remove(pending.name);
+        sendNext();
         return;
     }
-    CrashEventHint hint;
-    auto event = m_beforeSend(report->event(randomHex(32), m_options.release), hint);
-    if (!event) {
-        std::filesystem::remove(file, error);
-        return;
-    }
-    HttpRequest request;
-    request.url = m_dsn->envelopeUrl();
-    request.headers = {{"content-type", "application/x-sentry-envelope"},
-                       {"x-sentry-auth",
-                        m_dsn->authHeader(std::string(clientName) + "/" +
-                                          (m_options.release.empty() ? "0" : m_options.release))}};
-    request.body = crashEnvelope(*event, iso8601Utc(std::chrono::system_clock::now()));
-    auto slot = std::make_shared<std::shared_ptr<HttpCall>>();
-    *slot = m_transport->post(
-        std::move(request),
-        [this, file, slot, alive = std::weak_ptr<int>(m_alive)](const HttpResult& result) {
-            if (!alive.lock())
-                return;
-            std::erase(m_calls, *slot);
-            slot->reset();
-            if (finishedWith(result)) {
-                std::error_code ignored;
-                std::filesystem::remove(file, ignored);
-            } else {
-                Diagnostics::log().notice(
-                    "A crash report could not be sent; it stays for the next start");
-            }
-        });
-    m_calls.push_back(*slot);
+    // A service that cannot take one now will not take the next either: all wait for a later
+    // start, within their age.
+    const std::size_t waiting = m_pending.size() + 1;
+    m_pending.clear();
+    Diagnostics::log().notice(
+        "Crash reports could not be sent (" +
+        (result.answered ? "status " + std::to_string(result.status) : result.error) + "); " +
+        std::to_string(waiting) + (waiting == 1 ? " stays" : " stay") + " for a later start");
 }
 
 } // namespace hovrin

@@ -1,4 +1,4 @@
-#include "app/Services/BundleSignature.h"
+#include "app/Platform/linux/bundle/BundleSignature.h"
 
 #include "app/Platform/linux/base/BoundedFile.h"
 #include "core/JsonNesting.h"

@@ -1,4 +1,4 @@
-#include "app/Shell/TerminationSignals.h"
+#include "app/Platform/linux/system/TerminationSignals.h"
 
 #include "app/Platform/Diagnostics.h"
 
