@@ -309,13 +309,15 @@ protected:
             }
         }
     }
-    // What a window shows, as "role: name" in tree order: a new message or value text shows.
+    // What a window shows, as "role: name" in tree order, checked ones marked: a new message,
+    // value text or choice shows.
     std::vector<std::string> shownContent(const std::string& title) const {
         std::vector<std::string> content;
         if (const auto shown = window(title)) {
             for (const auto& element : ScreenReader::all(*shown)) {
                 if (element.showing()) {
-                    content.push_back(element.role() + ": " + element.name());
+                    content.push_back(element.role() + ": " + element.name() +
+                                      (element.checked() ? " (checked)" : ""));
                 }
             }
         }
