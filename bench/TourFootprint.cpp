@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,12 +67,28 @@ public:
 
     ChildProcess* app() const { return m_app.app(); }
     const std::string& error() const { return m_app.error(); }
+    Clock::time_point launched() const { return m_app.launched(); }
 
     // How far the log has got; frames() counts from such a mark.
     std::size_t mark() const {
         std::error_code ec;
         const auto size = fs::file_size(m_app.logPath(), ec);
         return ec ? 0 : static_cast<std::size_t>(size);
+    }
+    // The whole time of every frame in the log so far, by window.
+    std::map<std::string, std::vector<int>> framesByWindow() const {
+        std::ifstream in(m_app.logPath());
+        std::map<std::string, std::vector<int>> frames;
+        for (std::string line; std::getline(in, line);) {
+            const auto at = line.find("[window ");
+            const auto whole = field(line, " in ");
+            if (at == std::string::npos || line.find("frame rendered in") == std::string::npos ||
+                !whole) {
+                continue;
+            }
+            frames[line.substr(at, line.find(']', at) - at)].push_back(*whole);
+        }
+        return frames;
     }
     FrameTimes frames(std::size_t from) const {
         std::ifstream in(m_app.logPath());
@@ -115,6 +132,43 @@ Window waitForWindow(Display* display, const char* title, std::chrono::milliseco
     return 0;
 }
 
+// The tour's first frames: an empty one before the renderer is known, then the first with the
+// 3D stage, which builds its shaders, meshes and lighting. The tour is the window that keeps
+// rendering; the menu panel draws only on a change. Polled from launch: when that window had
+// drawn its stage, what the longest of its first frames took, and the CPU spent by then.
+void measureFirstFrame(const Run& run, std::chrono::milliseconds limit) {
+    constexpr std::size_t early = 5;
+    constexpr std::size_t steady = 20;
+    const auto deadline = Clock::now() + limit;
+    std::map<std::string, Clock::time_point> stageDrawn;
+    std::map<std::string, long long> cpuAtStage;
+    std::optional<std::string> tour;
+    while (!tour && Clock::now() < deadline) {
+        for (const auto& [window, frames] : run.framesByWindow()) {
+            if (frames.size() >= early && !stageDrawn.count(window)) {
+                stageDrawn[window] = Clock::now();
+                cpuAtStage[window] = cpuNanoseconds(run.app()->pid()).value_or(0);
+            }
+            if (frames.size() >= steady) {
+                tour = window;
+            }
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    std::printf("-- first run, the tour's first frames\n");
+    std::optional<double> longest;
+    if (tour) {
+        const auto frames = run.framesByWindow()[*tour];
+        longest = *std::max_element(frames.begin(), frames.begin() + early);
+    }
+    report("launch to the stage drawn",
+           tour ? std::optional(seconds(stageDrawn[*tour] - run.launched()) * 1000) : std::nullopt,
+           "ms");
+    report("longest of the first frames", longest, "ms");
+    report("CPU by then, all threads",
+           tour ? std::optional(double(cpuAtStage[*tour]) / 1e6) : std::nullopt, "ms");
+}
+
 void memory(const char* name, pid_t pid) {
     const auto rss = residentKilobytes(pid);
     report(name, rss ? std::optional(*rss / 1024.0) : std::nullopt, "MB");
@@ -130,6 +184,11 @@ void measure(const Run& run, const char* what, const Phases& phases) {
     std::printf("-- %s\n", what);
     report("CPU", cpu, "% of a core");
     report("frames rendered per second", times.frames / seconds, "/s");
+    // All threads' CPU over the frames drawn: unlike the frame times, other load on the
+    // machine hardly moves it.
+    report("CPU per frame, all threads",
+           cpu && times.frames ? std::optional(*cpu * 10 * seconds / times.frames) : std::nullopt,
+           "ms");
     report("frame time, mean", times.frames ? std::optional(times.meanTotal) : std::nullopt, "ms");
     // llvmpipe draws the frame when it is swapped.
     report("  of which swap, mean", times.frames ? std::optional(times.meanSwap) : std::nullopt,
@@ -170,6 +229,7 @@ int main(int argc, char** argv) {
             std::cerr << "tour footprint: the tour did not open\n";
             return 1;
         }
+        measureFirstFrame(run, 60s);
         std::this_thread::sleep_for(phases.settle);
         measure(run, "first run, tour open, earbuds animating (OpenGL, llvmpipe)", phases);
         const FrameTimes open = run.frames(0);

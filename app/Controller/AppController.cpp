@@ -17,11 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <variant>
 
 namespace hovrin {
 
@@ -94,22 +92,6 @@ const char* trueFalse(bool value) {
     return value ? "true" : "false";
 }
 
-// The stored document: JSON text in a string, or (written by hand) the JSON object itself.
-std::optional<AppSettings> loadSettings(const PreferencesStore& store) {
-    const auto value = store.value(AppController::settingsKey);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (value->is_string()) {
-        auto decoded = AppSettings::decode(value->get<std::string>());
-        if (auto* settings = std::get_if<AppSettings>(&decoded)) {
-            return *settings;
-        }
-        return std::nullopt;
-    }
-    return AppSettings::fromJson(*value);
-}
-
 } // namespace
 
 AppController::AppController(MainLoop& loop, AppServices services, QObject* parent)
@@ -132,9 +114,9 @@ AppController::AppController(MainLoop& loop, AppServices services, QObject* pare
 
     m_tourStep = static_cast<int>(m_ports.preferences->integer(tourStepKey).value_or(0));
 
-    // A document that cannot be read gives the defaults and stays stored as it is until the
-    // user changes a setting, so nothing is lost by a reader that does not understand it.
-    const AppSettings loaded = loadSettings(*m_ports.preferences).value_or(m_ports.settings);
+    // A document that cannot be read gives the defaults; it stays stored as it is until the
+    // user changes a setting, and a copy is kept aside that the change does not overwrite.
+    const AppSettings loaded = SettingsStore::load(*m_ports.preferences).value_or(m_ports.settings);
     m_settings = loaded.migrated();
     if (m_settings != loaded) {
         saveSettings();

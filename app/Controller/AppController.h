@@ -6,6 +6,7 @@
 #include "app/Controller/RecentPoints.h"
 #include "app/Controller/ScrollAccumulator.h"
 #include "app/Controller/SettingsRangeReport.h"
+#include "app/Controller/SettingsStore.h"
 #include "app/Controller/TrackingMode.h"
 #include "app/Controller/TriggerEvent.h"
 #include "app/Platform/MainLoop.h"
@@ -122,7 +123,7 @@ public:
     // a few times a second instead of once per sample.
     static constexpr double listeningUpdateLatency = 0.2;
 
-    static constexpr const char* settingsKey = "Hovrin.settings.v1";
+    static constexpr const char* settingsKey = SettingsStore::key;
     static constexpr const char* tourStepKey = "Hovrin.tourStep";
     static constexpr const char* justUpdatedToKey = "Hovrin.justUpdatedTo";
     // Our windows' titles; the window system tells them apart by these.

@@ -77,9 +77,13 @@ void AppController::syncCursorWithSystem() {
     if (ours) {
         return;
     }
-    // The user moved the pointer by other means; follow it from where it is.
+    // The user moved the pointer by other means; follow it from where it is. The history starts
+    // afresh there: the move may be older than this frame (the frames slept through it), and a
+    // gesture's rewind must not carry the pointer back past it to where the head had left it.
     m_cursor = r;
     m_lastPosted.reset(r);
+    m_history.removeAll();
+    m_history.append(r, m_loop.now());
     m_smoother.reset();
     m_dwell.reset();
 }

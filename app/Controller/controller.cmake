@@ -25,6 +25,8 @@ add_library(hovrin_controller STATIC
     Controller/ScrollAccumulator.h
     Controller/SettingsRangeReport.cpp
     Controller/SettingsRangeReport.h
+    Controller/SettingsStore.cpp
+    Controller/SettingsStore.h
     Controller/TrackingMode.h
     Controller/TriggerEvent.h
     Controller/UpdateControl.h

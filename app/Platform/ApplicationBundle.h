@@ -8,7 +8,8 @@
 namespace hovrin {
 
 // The running application's information keys (identifier, version, the telemetry
-// configuration) and, when it runs from an installed application folder, where that folder is.
+// configuration, the update key and feed) and, when it runs from an installed application
+// folder, where that folder is.
 class ApplicationBundle {
 public:
     static constexpr std::string_view identifierKey = "CFBundleIdentifier";

@@ -11,7 +11,7 @@
 namespace hovrin {
 
 // Why no element came back, with the numbers macOS's Accessibility interface gives these
-// errors; the probe's developer aid prints them.
+// errors; the probe's developer aid words each for the log.
 enum class AccessibilityError : int {
     failure = -25200,
     illegalArgument = -25201,

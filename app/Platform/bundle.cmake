@@ -13,6 +13,26 @@ if(NOT HOVRIN_UPDATE_PUBLIC_KEY STREQUAL "" AND NOT HOVRIN_UPDATE_PUBLIC_KEY MAT
     message(FATAL_ERROR "HOVRIN_UPDATE_PUBLIC_KEY is not base64")
 endif()
 
+# The release feed: off by default, so a default build never contacts the network. A host may
+# name a port ("host:8443").
+option(HOVRIN_UPDATE_FEED "Check the release feed for updates" OFF)
+set(HOVRIN_UPDATE_REST_HOST "api.github.com" CACHE STRING "Host of the release feed's REST interface")
+set(HOVRIN_UPDATE_WEB_HOST "github.com" CACHE STRING "Host of the repository's web pages")
+set(HOVRIN_UPDATE_OWNER "tavilo" CACHE STRING "Account that owns the release repository")
+foreach(host IN ITEMS HOVRIN_UPDATE_REST_HOST HOVRIN_UPDATE_WEB_HOST)
+    if(NOT "${${host}}" MATCHES "^[A-Za-z0-9.-]+(:[0-9]+)?$")
+        message(FATAL_ERROR "${host} may hold only letters, digits, dots and hyphens, and a port")
+    endif()
+endforeach()
+if(NOT "${HOVRIN_UPDATE_OWNER}" MATCHES "^[A-Za-z0-9.-]+$")
+    message(FATAL_ERROR "HOVRIN_UPDATE_OWNER may hold only letters, digits, dots and hyphens")
+endif()
+if(HOVRIN_UPDATE_FEED)
+    set(HOVRIN_UPDATE_FEED_TEXT "true")
+else()
+    set(HOVRIN_UPDATE_FEED_TEXT "")
+endif()
+
 function(hovrin_json_text out value)
     string(REPLACE "\\" "\\\\" value "${value}")
     string(REPLACE "\"" "\\\"" value "${value}")
@@ -27,7 +47,11 @@ set(hovrin_bundle_keys
     TaviloPostHogKey HOVRIN_POSTHOG_KEY
     TaviloPostHogHost HOVRIN_POSTHOG_HOST
     TaviloSentryDSN HOVRIN_SENTRY_DSN
-    HovrinUpdatePublicKey HOVRIN_UPDATE_PUBLIC_KEY)
+    HovrinUpdatePublicKey HOVRIN_UPDATE_PUBLIC_KEY
+    HovrinUpdateFeed HOVRIN_UPDATE_FEED_TEXT
+    HovrinUpdateRestHost HOVRIN_UPDATE_REST_HOST
+    HovrinUpdateWebHost HOVRIN_UPDATE_WEB_HOST
+    HovrinUpdateOwner HOVRIN_UPDATE_OWNER)
 set(HOVRIN_INFO_JSON "{}")
 while(hovrin_bundle_keys)
     list(POP_FRONT hovrin_bundle_keys key variable)

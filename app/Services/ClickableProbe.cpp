@@ -1,6 +1,8 @@
 #include "app/Services/ClickableProbe.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,24 @@ bool offersPress(AccessibilityElement& element) {
     const std::optional<std::vector<std::string>> actions = element.actionNames();
     return actions && std::find(actions->begin(), actions->end(), ClickableProbe::pressAction) !=
                           actions->end();
+}
+
+// Why no element came back, in the words of the Linux desktop's accessibility bus, AT-SPI,
+// which answers these queries.
+std::string_view noElementReason(AccessibilityError error) {
+    switch (error) {
+    case AccessibilityError::noValue:
+        return "AT-SPI has no accessible at this point";
+    case AccessibilityError::apiDisabled:
+        return "the AT-SPI bus is not reachable";
+    case AccessibilityError::cannotComplete:
+        return "AT-SPI could not complete the query";
+    case AccessibilityError::illegalArgument:
+        return "AT-SPI refused the point";
+    case AccessibilityError::failure:
+        break;
+    }
+    return "the AT-SPI query failed";
 }
 
 } // namespace
@@ -113,7 +133,7 @@ std::optional<bool> ClickableProbe::accessibilityVerdict(Vec2 point) {
 
 std::string ClickableProbe::describe(Vec2 point) {
     if (const std::optional<OwnWindow> window = m_windows.windowAt(point)) {
-        return "Hovrin: own window (" + window->title + "); AX query skipped";
+        return "Hovrin: own window (" + window->title + "); AT-SPI not asked";
     }
     return m_queue.sync([this, point] { return describeElements(point); });
 }
@@ -123,7 +143,7 @@ std::string ClickableProbe::describeElements(Vec2 point) {
     const ElementAtPosition found = m_accessibility.elementAtPosition(point);
     std::shared_ptr<AccessibilityElement> element = found.element;
     if (!element) {
-        return "no element (" + std::to_string(static_cast<int>(found.error)) + ")";
+        return "no element (" + std::string(noElementReason(found.error)) + ")";
     }
     // As on macOS, an unreadable process id reads as 0.
     const std::int64_t pid = element->processId().value_or(0);

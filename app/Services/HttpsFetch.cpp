@@ -1,5 +1,7 @@
 #include "app/Services/HttpsFetch.h"
 
+#include "app/Platform/Diagnostics.h"
+#include "app/Services/TransportFailure.h"
 #include "core/HttpIdentity.h"
 
 #include <QFile>
@@ -41,13 +43,13 @@ public:
 
     void begin() {
         if (m_request.url.scheme() != QLatin1String("https")) {
-            fail("only HTTPS addresses are fetched");
+            fail(std::string(transportMessage(TransportFailure::notHttps)));
             return;
         }
         if (m_request.file) {
             m_file.setFileName(QString::fromStdString(m_request.file->string()));
             if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                fail(m_file.errorString().toStdString());
+                fail(cannotSave());
                 return;
             }
         }
@@ -72,7 +74,7 @@ public:
             if (to.scheme() == QLatin1String("https")) {
                 Q_EMIT m_reply->redirectAllowed();
             } else {
-                m_refused = "a redirect left HTTPS";
+                m_refused = std::string(transportMessage(TransportFailure::leftHttps));
                 m_reply->abort();
             }
         });
@@ -87,7 +89,7 @@ public:
         connect(m_reply, &QNetworkReply::finished, this, [this] { finish(); });
         m_deadline.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this] {
-            m_refused = "the download took too long";
+            m_refused = std::string(transportMessage(TransportFailure::tookTooLong));
             m_reply->abort();
         });
         m_deadline.start(milliseconds(m_request.resourceTimeout));
@@ -96,6 +98,10 @@ public:
 private:
     bool isOk() const {
         return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    }
+
+    std::string cannotSave() const {
+        return std::string(cannotSaveMessage) + m_file.errorString().toStdString();
     }
 
     void take() {
@@ -111,7 +117,7 @@ private:
         }
         if (m_request.file) {
             if (m_file.write(chunk) != chunk.size()) {
-                m_refused = m_file.errorString().toStdString();
+                m_refused = cannotSave();
                 m_reply->abort();
             }
         } else {
@@ -127,14 +133,20 @@ private:
         HttpsFetch::Result result;
         result.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.tooLarge = m_tooLarge;
+        // A 200 whose body stopped coming or was cut off is no reply at all: what arrived is
+        // only part of the file. Another status is reported as such, whole body or not.
+        const bool failed = m_reply->error() != QNetworkReply::NoError &&
+                            (result.status == 0 || result.status == 200);
         if (m_refused) {
             result.error = m_refused;
-        } else if (!m_tooLarge && m_reply->error() != QNetworkReply::NoError &&
-                   result.status == 0) {
-            result.error = m_reply->errorString().toStdString();
+        } else if (!m_tooLarge && failed) {
+            result.error = transportMessage(transportFailureOf(m_reply->error()));
+            Diagnostics::log().notice("Request for " +
+                                      m_request.url.toDisplayString().toStdString() +
+                                      " failed: " + m_reply->errorString().toStdString());
         }
         if (m_file.isOpen() && !m_file.flush()) {
-            result.error = m_file.errorString().toStdString();
+            result.error = cannotSave();
         }
         m_file.close();
         if (result.status == 200 && !result.error && !result.tooLarge) {

@@ -36,7 +36,8 @@ public:
     struct Result {
         // The HTTP status; 0 when no HTTP reply came.
         int status = 0;
-        // A transport failure (time-out, TLS, refused redirect); empty when the reply came.
+        // A transport failure (time-out, TLS, refused redirect, a body cut short) as the user
+        // reads it; empty when a whole reply came.
         std::optional<std::string> error;
         // The body was larger than maxBytes; nothing of it is kept.
         bool tooLarge = false;

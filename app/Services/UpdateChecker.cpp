@@ -1,6 +1,6 @@
 #include "app/Services/UpdateChecker.h"
 
-#include "UpdateBuildSettings.h"
+#include "app/Platform/Diagnostics.h"
 #include "app/Services/HttpsFetch.h"
 #include "core/HttpIdentity.h"
 
@@ -19,12 +19,48 @@ std::string UpdateChecker::Feed::latestReleaseAPI() const {
 }
 
 std::string UpdateChecker::Feed::releasesPage() const {
+    if (webHost.empty()) {
+        return {};
+    }
     return "https://" + webHost + "/" + owner + "/Skelvin/releases/latest";
 }
 
-UpdateChecker::Feed UpdateChecker::Feed::fromBuild() {
-    return Feed{updateBuild::feedEnabled, updateBuild::restHost, updateBuild::webHost,
-                updateBuild::owner};
+namespace {
+
+// Letters, digits, dots and hyphens: all a host name or an account needs, and nothing that
+// would change the address made from it.
+bool isPlainName(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                   "abcdefghijklmnopqrstuvwxyz"
+                                                   "0123456789.-") == std::string_view::npos;
+}
+
+bool isHost(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return isPlainName(text);
+    }
+    const std::string_view port = text.substr(colon + 1);
+    return isPlainName(text.substr(0, colon)) && !port.empty() && port.size() <= 5 &&
+           port.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+} // namespace
+
+UpdateChecker::Feed UpdateChecker::Feed::fromBundle(const ApplicationBundle& bundle) {
+    Feed feed;
+    feed.restHost = bundle.string(restHostKey).value_or("");
+    feed.webHost = bundle.string(webHostKey).value_or("");
+    feed.owner = bundle.string(ownerKey).value_or("");
+    const bool wanted = bundle.string(enabledKey) == "true";
+    if (!isHost(feed.restHost) || !isHost(feed.webHost) || !isPlainName(feed.owner)) {
+        if (wanted) {
+            Diagnostics::log().error("Update feed off: its hosts or owner are malformed");
+        }
+        return Feed{};
+    }
+    feed.enabled = wanted;
+    return feed;
 }
 
 UpdateChecker::UpdateChecker(Feed feed, std::optional<std::filesystem::path> testRelease,
@@ -76,7 +112,7 @@ void UpdateChecker::fetchLatestRelease(std::function<void(Result)> done) {
     }
     HttpsFetch::Request request;
     request.url = QUrl(QString::fromStdString(m_feed.latestReleaseAPI()));
-    request.timeout = feedTimeout;
+    request.timeout = m_feed.timeout;
     request.userAgent = QString::fromStdString(userAgent(*m_bundle));
     request.headers = {{"Accept", "application/vnd.github+json"}};
     request.maxBytes = maxFeedBytes;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace hovrin {
 
@@ -17,23 +18,32 @@ namespace hovrin {
 // knows the running version.
 class UpdateChecker : public ReleaseSource {
 public:
-    // Build settings of the feed.
+    // The feed's settings: the build's, installed with the other bundle keys.
     struct Feed {
+        static constexpr std::string_view enabledKey = "HovrinUpdateFeed";
+        static constexpr std::string_view restHostKey = "HovrinUpdateRestHost";
+        static constexpr std::string_view webHostKey = "HovrinUpdateWebHost";
+        static constexpr std::string_view ownerKey = "HovrinUpdateOwner";
+
         bool enabled = false;
         std::string restHost;
         std::string webHost;
         std::string owner;
+        // Seconds the feed request may go without a byte arriving.
+        double timeout = 15;
 
         // "https://<rest host>/repos/<owner>/Skelvin/releases/latest".
         std::string latestReleaseAPI() const;
-        // "https://<web host>/<owner>/Skelvin/releases/latest": the page of the latest release.
+        // "https://<web host>/<owner>/Skelvin/releases/latest": the page of the latest release;
+        // empty without a web host.
         std::string releasesPage() const;
-        static Feed fromBuild();
+        // On when the bundle says "true" and its hosts and owner are well formed (a host may name
+        // a port); a malformed one turns the feed off and leaves no address to open.
+        static Feed fromBundle(const ApplicationBundle& bundle);
     };
 
     // A release record is a few kilobytes; GitHub caps notes at 125000 characters.
     static constexpr std::int64_t maxFeedBytes = 2 * 1024 * 1024;
-    static constexpr double feedTimeout = 15;
 
     // `files` reads the test release.
     UpdateChecker(Feed feed, std::optional<std::filesystem::path> testRelease,

@@ -169,7 +169,7 @@ void UpdateInstaller::fetch(const std::shared_ptr<Run>& run, const std::string& 
     }
     HttpsFetch::Request request;
     request.url = source;
-    request.timeout = downloadTimeout;
+    request.timeout = m_options.timeout;
     request.userAgent = QString::fromStdString(m_options.userAgent);
     request.maxBytes = maxBytes;
     request.file = destination;

@@ -72,6 +72,8 @@ public:
         // File URLs are accepted only for a test release.
         bool testRelease = false;
         std::string userAgent;
+        // Seconds a download may go without a byte arriving.
+        double timeout = downloadTimeout;
         // Asks the application to terminate.
         std::function<void()> quit;
     };

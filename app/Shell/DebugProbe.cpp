@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdlib>
+#include <utility>
 
 namespace hovrin {
 
@@ -16,7 +17,12 @@ void DebugProbe::runIfRequested(AppController& controller) {
     if (!value) {
         return;
     }
-    std::vector<Vec2> points = parseProbePoints(value);
+    ProbePointList list = parseProbePoints(value);
+    // A typo says so, or it could not be told from a point the probe has no answer for.
+    for (const std::string& entry : list.skipped) {
+        Diagnostics::log().notice(skippedProbePointLine(entry));
+    }
+    std::vector<Vec2> points = std::move(list.points);
     QPointer<AppController> guard(&controller);
     QTimer::singleShot(delayMs, &controller, [guard, points = std::move(points)] {
         for (const Vec2 point : points) {

@@ -17,14 +17,14 @@ DesktopSession desktopSession(std::optional<std::string_view> waylandDisplay,
 DesktopSession desktopSessionFromEnvironment();
 
 // What works and what does not when we drive a Wayland session through Xwayland: the start-up
-// log line, and the shorter toast shown when tracking starts.
+// log line, whole, and the toast shown when tracking starts, which holds one short line: at
+// the toast's 14-pixel label it needs well under the 364 pixels the widest toast leaves its
+// text, so that other desktops' fonts show it whole too.
 inline constexpr std::string_view waylandSessionLogLine =
     "Wayland session: Hovrin reaches it only through Xwayland, so the pointer moves, clicks and "
     "scrolls only over X11 windows and the hot keys work only while an X11 window has the "
     "focus; native Wayland windows see neither. For the whole desktop, choose an X11 session "
     "at login (“GNOME on Xorg”, “Plasma (X11)” or your desktop’s Xorg entry)";
-inline constexpr std::string_view waylandSessionToast =
-    "Wayland session: Hovrin works only over X11 windows. Choose “GNOME on Xorg” (or your "
-    "desktop’s X11 session) at login";
+inline constexpr std::string_view waylandSessionToast = "Wayland: only X11 windows respond";
 
 } // namespace hovrin

@@ -20,7 +20,7 @@ namespace hovrin {
 std::unique_ptr<UpdateController>
 makeUpdateController(MainLoop& loop, PreferencesStore& preferences,
                      const std::shared_ptr<const ApplicationBundle>& bundle) {
-    const auto feed = UpdateChecker::Feed::fromBuild();
+    const auto feed = UpdateChecker::Feed::fromBundle(*bundle);
     auto files = std::make_shared<PosixFileReader>();
     auto checker = std::make_unique<UpdateChecker>(
         feed, UpdateChecker::testReleaseFromEnvironment(), bundle, files);

@@ -47,10 +47,12 @@ set(hovrin_shell_qml
     Views/Tour/PlayArea.qml
     Views/Settings/PointerSettingsView.qml
     Views/Form/PressButton.qml
+    Views/Form/ProminentButton.qml
     Views/Tour/ProgressDots.qml
     Views/Settings/SetupView.qml
     Views/Form/SmallButton.qml
     Views/Form/StatusBadge.qml
+    Views/Tour/SpringMotion.qml
     Views/Tour/StepHeader.qml
     Views/Tour/SuccessBadge.qml
     Views/Symbols/SymbolImage.qml
@@ -124,6 +126,30 @@ qt_add_qml_module(hovrin_shell
         Views/Form/ValueFormat.cpp
         Views/Form/ValueFormat.h
 )
+
+# The 3D stage's light probe, prefiltered here rather than on the first frame, where Mesa's
+# software rasteriser spends seconds of every core on it. Qt's baker renders, so it needs a
+# display: a private Xvfb of its own, whatever the build's desktop.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Quick3DTools)
+find_program(HOVRIN_XVFB_RUN xvfb-run REQUIRED)
+set(hovrin_probe_dir ${CMAKE_CURRENT_BINARY_DIR}/studio-probe)
+add_custom_command(
+    OUTPUT ${hovrin_probe_dir}/studio.hdr
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${hovrin_probe_dir}
+    COMMAND make-studio-probe ${hovrin_probe_dir}/studio.hdr
+    DEPENDS make-studio-probe
+    VERBATIM)
+add_custom_command(
+    OUTPUT ${hovrin_probe_dir}/studio.ktx
+    COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb
+            ${HOVRIN_XVFB_RUN} -a $<TARGET_FILE:Qt6::balsam> --no-plugins -o ${hovrin_probe_dir}
+            ${hovrin_probe_dir}/studio.hdr
+    DEPENDS ${hovrin_probe_dir}/studio.hdr $<TARGET_FILE:Qt6::balsam>
+    VERBATIM)
+set_source_files_properties(${hovrin_probe_dir}/studio.ktx PROPERTIES QT_RESOURCE_ALIAS studio.ktx)
+qt_add_resources(hovrin_shell studio_probe
+    PREFIX /qt/qml/Hovrin/Views
+    FILES ${hovrin_probe_dir}/studio.ktx)
 
 # The QML compiler's C++ shadows its own lambda parameters; our warnings stay on for the rest.
 get_target_property(hovrin_shell_sources hovrin_shell SOURCES)

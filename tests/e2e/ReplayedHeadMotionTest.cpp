@@ -1,15 +1,18 @@
 // The real binary under a private Xvfb and session bus, with a fresh configuration directory,
 // fed a head-motion trace the test writes: a head turn moves the pointer, a nod clicks where
 // the pointer was before the nod, a shake pauses tracking and Control+Alt+T resumes it, and
-// settings in the preferences file survive a restart.
+// settings in the preferences file survive a restart. One test sends the head over UDP, as a
+// head tracker does, and moves the mouse by hand in between.
 
 #include "PrivateSessionBus.h"
+#include "UdpHeadSender.h"
 #include "XvfbServer.h"
 #include "support/ChildProcess.h"
 #include "support/PollUntil.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -290,6 +293,50 @@ TEST_F(ReplayedHeadMotion, TurnMovesThePointerLeftAndANodClicksWhereItWas) {
     EXPECT_EQ(press->button, 1u);
     EXPECT_LE(std::abs(press->x_root - rest.first), 4) << log();
     EXPECT_LE(std::abs(press->y_root - rest.second), 4) << log();
+
+    const auto status = quit();
+    ASSERT_TRUE(status) << "did not end within 10 s of SIGTERM\n" << log();
+    EXPECT_EQ(*status, 0) << log();
+}
+
+TEST_F(ReplayedHeadMotion, ANodAfterAHandMoveClicksWhereTheHandLeftThePointer) {
+    const std::uint16_t port = bench::UdpHeadSender::freePort();
+    ASSERT_NE(port, 0);
+    // A head tracker at 50 Hz: a turn right after a second, then still until the test asks for
+    // a 12° nod, as on the tour's practice page.
+    const auto nodAt = std::make_shared<std::atomic<double>>(1e9);
+    const auto pose = [nodAt](double t) {
+        const double start = nodAt->load();
+        const double dip = ramp(t, start, start + 0.15) - ramp(t, start + 0.15, start + 0.3);
+        return bench::HeadStream::Pose{8 * ramp(t, 1, 1.5), -12 * dip};
+    };
+    const auto began = std::chrono::steady_clock::now();
+    launchWithSource("udp:" + std::to_string(port));
+    const bench::HeadStream head(port, sampleRate, pose);
+
+    const int startX = pointer().first;
+    ASSERT_TRUE(waitFor([&] { return pointer().first > startX + 50; }, 10s))
+        << "the head turn did not move the pointer right from x " << startX << "\n"
+        << log();
+    const auto headLeft = restingPointer(300ms, 3s);
+    ASSERT_TRUE(headLeft) << "the pointer never came to rest after the turn\n" << log();
+
+    // The hand takes the pointer far from where the head left it; the head stays still long
+    // enough for the frames to sleep, then nods.
+    const std::pair<int, int> hand{headLeft->first - 500, headLeft->second + 250};
+    XTestFakeMotionEvent(m_display, -1, hand.first, hand.second, CurrentTime);
+    XSync(m_display, False);
+    std::this_thread::sleep_for(500ms);
+    nodAt->store(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+
+    const auto press = nextPress(5s);
+    ASSERT_TRUE(press) << "the nod did not click\n" << log();
+    EXPECT_LE(std::abs(press->x_root - hand.first), 4)
+        << "clicked at (" << press->x_root << ", " << press->y_root << "), the hand left the "
+        << "pointer at (" << hand.first << ", " << hand.second << "), the head at ("
+        << headLeft->first << ", " << headLeft->second << ")\n"
+        << log();
+    EXPECT_LE(std::abs(press->y_root - hand.second), 4);
 
     const auto status = quit();
     ASSERT_TRUE(status) << "did not end within 10 s of SIGTERM\n" << log();

@@ -1,9 +1,16 @@
-// The real application, installed as a folder, updates itself from a test release: it finds the
-// release, verifies and swaps in the new folder, quits, and the relaunch helper starts the new
-// version once the old process is gone; that start reads the version the old one left behind.
+// The real application, installed as a folder, updates itself: from a test release, and from
+// the release feed over HTTPS on 127.0.0.1, where the user presses "Install & Relaunch" in the
+// window the new version opened. It verifies and swaps in the new folder, quits, and the
+// relaunch helper starts the new version once the old process is gone; that start reads the
+// version the old one left behind.
 
+#include "AccessibilityBus.h"
+#include "PrivateSessionBus.h"
+#include "ScreenReader.h"
+#include "TestHttpsServer.h"
 #include "XvfbServer.h"
 #include "support/ChildProcess.h"
+#include "support/OrphanReaper.h"
 #include "support/PollUntil.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
@@ -73,84 +80,77 @@ std::vector<pid_t> processesRunning(const fs::path& program) {
     return found;
 }
 
-TEST(SelfUpdate, InstallsTheTestReleaseAndRelaunchesTheNewVersion) {
-    if (!onPath("Xvfb")) {
-        HOVRIN_SKIP_OUTSIDE_CI("Xvfb is not installed");
-    }
-    std::string error;
-    const auto server = XvfbServer::start(error);
-    ASSERT_TRUE(server) << error;
-    ScratchDirectory scratch("hovrin-self-update");
-    const fs::path prefix = scratch.path() / "opt";
-    const fs::path app = prefix / "Hovrin.app";
-    const fs::path key = scratch.path() / "release.key";
+// Version 1, the build installed under `prefix` with `keys` added to its Info.json, and
+// version 99.1 of the same program, packaged and signed by the release tool into `out`.
+struct Releases {
+    fs::path app;
+    fs::path zip;
+    json info;
+};
 
-    // Version 1: the build, installed, carrying the test's update key.
+std::optional<Releases> makeReleases(const fs::path& scratch, const json& keys,
+                                     std::string& failure) {
+    Releases made;
+    const fs::path prefix = scratch / "opt";
+    made.app = prefix / "Hovrin.app";
+    const fs::path key = scratch / "release.key";
     std::string publicKey;
-    ASSERT_TRUE(run({HOVRIN_RELEASE_TOOL, "keygen", key.string()}, &publicKey));
-    ASSERT_TRUE(
-        run({HOVRIN_CMAKE_COMMAND, "--install", HOVRIN_BUILD_DIR, "--prefix", prefix.string()}));
-    json info = readJson(app / "Info.json");
-    info["HovrinUpdatePublicKey"] = publicKey;
-    writeJson(app / "Info.json", info);
-    ASSERT_TRUE(run({HOVRIN_RELEASE_TOOL, "manifest", app.string()}));
-
-    // Version 99.1: the same program under a new version, packaged and signed.
-    const fs::path stage = scratch.path() / "stage" / "Hovrin.app";
+    if (!run({HOVRIN_RELEASE_TOOL, "keygen", key.string()}, &publicKey) ||
+        !run({HOVRIN_CMAKE_COMMAND, "--install", HOVRIN_BUILD_DIR, "--prefix", prefix.string()})) {
+        failure = "the key or the installation could not be made";
+        return std::nullopt;
+    }
+    made.info = readJson(made.app / "Info.json");
+    made.info["HovrinUpdatePublicKey"] = publicKey;
+    made.info.update(keys);
+    writeJson(made.app / "Info.json", made.info);
+    const fs::path stage = scratch / "stage" / "Hovrin.app";
     fs::create_directories(stage.parent_path());
-    fs::copy(app, stage, fs::copy_options::recursive);
-    info["CFBundleShortVersionString"] = "99.1";
-    writeJson(stage / "Info.json", info);
-    const fs::path out = scratch.path() / "release";
-    ASSERT_TRUE(run({HOVRIN_RELEASE_TOOL, "package", stage.string(), key.string(), out.string()}));
-    const fs::path zip = out / "Hovrin-99.1.zip";
-    const json release = {{"tag_name", "v99.1"},
-                          {"html_url", "https://127.0.0.1/releases/v99.1"},
-                          {"body", "* Self-update test"},
-                          {"assets",
-                           {{{"name", "Hovrin-99.1.zip"},
-                             {"browser_download_url", "file://" + zip.string()},
-                             {"size", fs::file_size(zip)}},
-                            {{"name", "Hovrin-99.1.zip.sig"},
-                             {"browser_download_url", "file://" + zip.string() + ".sig"},
-                             {"size", fs::file_size(zip.string() + ".sig")}}}}};
-    const fs::path releaseFile = scratch.path() / "release.json";
-    writeJson(releaseFile, release);
+    fs::copy(made.app, stage, fs::copy_options::recursive);
+    json staged = made.info;
+    staged["CFBundleShortVersionString"] = "99.1";
+    writeJson(stage / "Info.json", staged);
+    const fs::path out = scratch / "release";
+    if (!run({HOVRIN_RELEASE_TOOL, "manifest", made.app.string()}) ||
+        !run({HOVRIN_RELEASE_TOOL, "package", stage.string(), key.string(), out.string()})) {
+        failure = "the release tool failed";
+        return std::nullopt;
+    }
+    made.zip = out / "Hovrin-99.1.zip";
+    return made;
+}
 
-    const fs::path config = scratch.path() / "config";
-    fs::create_directories(config / "hovrin");
-    const fs::path preferences = config / "hovrin" / "preferences.json";
-    const fs::path log = scratch.path() / "hovrin.log";
-    ChildProcess::Options options;
-    options.environment = {
-        {"DISPLAY", server->displayName()},  {"XDG_CONFIG_HOME", config.string()},
-        {"HOME", scratch.path().string()},   {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"},
-        {"HOVRIN_MOTION_SOURCE", "none"},    {"HOVRIN_UPDATE_TEST_RELEASE", releaseFile.string()},
-        {"HOVRIN_UPDATE_TEST_INSTALL", "1"}, {"QT_QPA_PLATFORM", "xcb"}};
-    options.output = ChildProcess::Stream::file(log.string());
-    options.error = ChildProcess::Stream::output();
-    const fs::path program = app / "bin" / "hovrin";
-    auto old = ChildProcess::spawn({program.string()}, options, error);
-    ASSERT_TRUE(old) << error;
-    const auto logText = [&] {
-        std::ifstream in(log);
-        return "--- log ---\n" + std::string(std::istreambuf_iterator<char>(in), {});
-    };
+// The release record of 99.1 whose assets lie under `base` ("file://..." or "https://...").
+json releaseRecord(const std::string& base, const fs::path& zip) {
+    return {{"tag_name", "v99.1"},
+            {"html_url", "https://127.0.0.1/releases/v99.1"},
+            {"body", "* Self-update test"},
+            {"assets",
+             {{{"name", "Hovrin-99.1.zip"},
+               {"browser_download_url", base + "/Hovrin-99.1.zip"},
+               {"size", fs::file_size(zip)}},
+              {{"name", "Hovrin-99.1.zip.sig"},
+               {"browser_download_url", base + "/Hovrin-99.1.zip.sig"},
+               {"size", fs::file_size(zip.string() + ".sig")}}}}};
+}
 
-    // The first check comes 20 seconds after start; the install follows it at once.
-    const auto status = old->wait(60s);
-    ASSERT_EQ(status, 0) << logText();
-    EXPECT_NE(logText().find("Update 99.1.0 installed; relaunching"), std::string::npos)
-        << logText();
-    EXPECT_EQ(readJson(app / "Info.json")["CFBundleShortVersionString"], "99.1");
+std::string readText(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// After the old process quit: the new version is in place with nothing beside it, the helper
+// has started it from the same place in a session of its own, and its start took the version
+// the old one recorded (and removed it, so the next start announces nothing).
+void expectRelaunchedAsTheNewVersion(const Releases& made, const fs::path& preferences) {
+    EXPECT_EQ(readJson(made.app / "Info.json")["CFBundleShortVersionString"], "99.1");
     std::vector<std::string> beside;
-    for (const auto& entry : fs::directory_iterator(prefix)) {
+    for (const auto& entry : fs::directory_iterator(made.app.parent_path())) {
         beside.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(beside, std::vector<std::string>{"Hovrin.app"}) << "no work folder left";
 
-    // The helper starts the new version from the same place; its start takes the version the
-    // old one recorded (and removes it, so the next start announces nothing).
+    const fs::path program = made.app / "bin" / "hovrin";
     std::vector<pid_t> relaunched;
     ASSERT_TRUE(pollUntil(
         [&] {
@@ -172,6 +172,149 @@ TEST(SelfUpdate, InstallsTheTestReleaseAndRelaunchesTheNewVersion) {
         ::kill(pid, SIGTERM);
     }
     EXPECT_TRUE(pollUntil([&] { return processesRunning(program).empty(); }, 10s));
+}
+
+TEST(SelfUpdate, InstallsTheTestReleaseAndRelaunchesTheNewVersion) {
+    if (!onPath("Xvfb")) {
+        HOVRIN_SKIP_OUTSIDE_CI("Xvfb is not installed");
+    }
+    std::string error;
+    const auto server = XvfbServer::start(error);
+    ASSERT_TRUE(server) << error;
+    ScratchDirectory scratch("hovrin-self-update");
+    const auto made = makeReleases(scratch.path(), json::object(), error);
+    ASSERT_TRUE(made) << error;
+    const fs::path releaseFile = scratch.path() / "release.json";
+    writeJson(releaseFile, releaseRecord("file://" + made->zip.parent_path().string(), made->zip));
+
+    const fs::path config = scratch.path() / "config";
+    fs::create_directories(config / "hovrin");
+    const fs::path log = scratch.path() / "hovrin.log";
+    ChildProcess::Options options;
+    options.environment = {
+        {"DISPLAY", server->displayName()},  {"XDG_CONFIG_HOME", config.string()},
+        {"HOME", scratch.path().string()},   {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"},
+        {"HOVRIN_MOTION_SOURCE", "none"},    {"HOVRIN_UPDATE_TEST_RELEASE", releaseFile.string()},
+        {"HOVRIN_UPDATE_TEST_INSTALL", "1"}, {"QT_QPA_PLATFORM", "xcb"}};
+    options.output = ChildProcess::Stream::file(log.string());
+    options.error = ChildProcess::Stream::output();
+    auto old = ChildProcess::spawn({(made->app / "bin" / "hovrin").string()}, options, error);
+    ASSERT_TRUE(old) << error;
+    const auto logText = [&] { return "--- log ---\n" + readText(log); };
+
+    // The first check comes 20 seconds after start; the install follows it at once.
+    const auto status = old->wait(60s);
+    ASSERT_EQ(status, 0) << logText();
+    EXPECT_NE(logText().find("Update 99.1.0 installed; relaunching"), std::string::npos)
+        << logText();
+    expectRelaunchedAsTheNewVersion(*made, config / "hovrin" / "preferences.json");
+}
+
+// A build with the feed switched on, pointed at a local HTTPS server that serves the release
+// record, the archive and its signature. Only the application's process trusts the server's
+// certificate: it runs in a mount namespace of its own whose system certificate folder holds
+// that certificate alone.
+TEST(SelfUpdate, UpdatesFromTheFeedOverHttpsWhenTheUserInstalls) {
+    const std::string launcher = HOVRIN_ATSPI_BUS_LAUNCHER;
+    if (const auto missing = firstMissing({"Xvfb", "dbus-daemon", "unshare", "mount"})) {
+        HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
+    }
+    if (launcher.empty() || ::access(launcher.c_str(), X_OK) != 0) {
+        HOVRIN_SKIP_OUTSIDE_CI("at-spi-bus-launcher (package at-spi2-core) is not installed");
+    }
+    OrphanReaper reaper;
+    ScratchDirectory scratch("hovrin-feed-update");
+    const fs::path served = scratch.path() / "served";
+    const fs::path feedFolder = served / "repos" / "o" / "Skelvin" / "releases";
+    fs::create_directories(feedFolder);
+    TestHttpsServer https(served);
+    if (!https.failure().empty()) {
+        if (inCi()) {
+            FAIL() << https.failure();
+        }
+        GTEST_SKIP() << https.failure();
+    }
+    const std::string host = https.url("").substr(std::string("https://").size());
+
+    std::string error;
+    const json feed = {
+        {"HovrinUpdateFeed", "true"}, {"HovrinUpdateRestHost", host}, {"HovrinUpdateOwner", "o"}};
+    const auto made = makeReleases(scratch.path(), feed, error);
+    ASSERT_TRUE(made) << error;
+    for (const char* name : {"Hovrin-99.1.zip", "Hovrin-99.1.zip.sig"}) {
+        fs::copy_file(made->zip.parent_path() / name, served / name);
+    }
+    writeJson(feedFolder / "latest", releaseRecord(https.url(""), made->zip));
+
+    // OpenSSL finds a trusted certificate in a folder by its subject hash.
+    std::string hash;
+    ASSERT_TRUE(
+        run({"openssl", "x509", "-hash", "-noout", "-in", https.certificate().string()}, &hash));
+    const fs::path trusted = scratch.path() / "trusted";
+    fs::create_directories(trusted);
+    fs::copy_file(https.certificate(), trusted / (hash + ".0"));
+
+    const auto display = XvfbServer::start(error);
+    ASSERT_TRUE(display) << error;
+    const auto bus = PrivateSessionBus::start(error);
+    ASSERT_TRUE(bus) << error;
+    setenv("DISPLAY", display->displayName().c_str(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
+    unsetenv("AT_SPI_BUS_ADDRESS");
+    const auto accessibility = AccessibilityBus::start(launcher, bus->address(), error);
+    ASSERT_TRUE(accessibility) << error;
+
+    const fs::path config = scratch.path() / "config";
+    fs::create_directories(config / "hovrin");
+    const fs::path preferences = config / "hovrin" / "preferences.json";
+    // Set up already, so the found version opens its window at once.
+    writeJson(preferences,
+              {{"Hovrin.settings.v1", R"({"version": 3, "hasCompletedOnboarding": true})"}});
+    const fs::path log = scratch.path() / "hovrin.log";
+    ChildProcess::Options options;
+    options.environment = {
+        {"DISPLAY", display->displayName()}, {"XDG_CONFIG_HOME", config.string()},
+        {"HOME", scratch.path().string()},   {"DBUS_SESSION_BUS_ADDRESS", bus->address()},
+        {"HOVRIN_MOTION_SOURCE", "none"},    {"QT_QPA_PLATFORM", "xcb"},
+        {"QT_ACCESSIBILITY", "1"},           {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
+    options.output = ChildProcess::Stream::file(log.string());
+    options.error = ChildProcess::Stream::output();
+    // The namespace's root binds the folder over the system's, then a user namespace inside
+    // it gives the application back the test's own user and group, which the session bus
+    // checks. The process id stays the same through every exec.
+    const std::string script = R"(mount --bind "$1" /etc/ssl/certs && )"
+                               R"(exec unshare --user --map-user="$2" --map-group="$3" "$4")";
+    auto old =
+        ChildProcess::spawn({"unshare", "--user", "--map-root-user", "--mount", "/bin/sh", "-c",
+                             script, "sh", trusted.string(), std::to_string(::getuid()),
+                             std::to_string(::getgid()), (made->app / "bin" / "hovrin").string()},
+                            options, error);
+    ASSERT_TRUE(old) << error;
+    const auto logText = [&] { return "--- log ---\n" + readText(log); };
+
+    ASSERT_TRUE(ScreenReader::connect());
+    const auto application = ScreenReader::application(old->pid(), 20s);
+    ASSERT_TRUE(application) << "hovrin never appeared on the accessibility bus\n" << logText();
+    // The first check comes 20 seconds after start and opens the window of what it found.
+    std::optional<ScreenReader::Element> install;
+    ScreenReader::waitFor(
+        [&] {
+            install = ScreenReader::find(*application, "Install & Relaunch", "push button");
+            return install.has_value() && install->showing();
+        },
+        45s);
+    ASSERT_TRUE(install) << logText();
+    const auto window = ScreenReader::find(*application, "Hovrin Update", "frame");
+    ASSERT_TRUE(window) << logText();
+    EXPECT_TRUE(ScreenReader::find(*window, "Hovrin 99.1.0 is available", "label"));
+    ASSERT_TRUE(install->act("Press"));
+
+    const auto status = old->wait(60s);
+    ASSERT_EQ(status, 0) << logText();
+    EXPECT_NE(logText().find("Update available: 99.1.0"), std::string::npos) << logText();
+    EXPECT_NE(logText().find("Update 99.1.0 installed; relaunching"), std::string::npos)
+        << logText();
+    expectRelaunchedAsTheNewVersion(*made, preferences);
 }
 
 } // namespace

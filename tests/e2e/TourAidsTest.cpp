@@ -200,14 +200,25 @@ TEST_F(TourAids, ProbePointsAreProbedAfterLaunchAndLogged) {
         {{"HOVRIN_PROBE_POINTS", " 10 , 20 ;;30,\t40;1,2,3;5;12.9,-3.7;7,x,8;inf,5;nan,1;1e400,3;"
                                  "5e9,1;9,10\n;+6,-0"}});
     // Answers come back as each query ends, not in the order asked, so wait for every one.
-    for (const char* probed : {"Probe (10,20): ", "Probe (30,40): ", "Probe (12,-3): ",
-                               "Probe (7,8): ", "Probe (6,0): "}) {
+    for (const char* probed :
+         {"Probe (10,20): ", "Probe (30,40): ", "Probe (12,-3): ", "Probe (6,0): "}) {
         EXPECT_TRUE(waitForLog(probed, 15s)) << probed << "\n" << log();
     }
     std::this_thread::sleep_for(300ms);
     const std::string text = log();
-    for (const char* skipped : {"Probe (1,", "Probe (5", "Probe (9,", "Probe (-", "Probe (0,"}) {
-        EXPECT_EQ(text.find(skipped), std::string::npos) << skipped << "\n" << text;
+    for (const char* unprobed :
+         {"Probe (1,", "Probe (5", "Probe (7,", "Probe (9,", "Probe (-", "Probe (0,"}) {
+        EXPECT_EQ(text.find(unprobed), std::string::npos) << unprobed << "\n" << text;
+    }
+    // Every skipped entry says so once, the line break in one written as an escape.
+    for (const char* entry : {"\"1,2,3\"", "\"5\"", "\"7,x,8\"", "\"inf,5\"", "\"nan,1\"",
+                              "\"1e400,3\"", "\"5e9,1\"", "\"9,10\\n\""}) {
+        const std::string said = std::string("Probe point skipped, not two numbers x,y on the "
+                                             "screens: ") +
+                                 entry;
+        const auto at = text.find(said);
+        EXPECT_NE(at, std::string::npos) << said << "\n" << text;
+        EXPECT_EQ(text.find(said, at + 1), std::string::npos) << said << "\n" << text;
     }
     const auto line = text.substr(text.find("Probe (10,20): "));
     EXPECT_TRUE(line.rfind("Probe (10,20): clickable — ", 0) == 0 ||

@@ -4,8 +4,10 @@
 #include "app/Overlay/CursorOverlayController.h"
 #include "app/Overlay/CursorOverlayWindow.h"
 #include "app/Overlay/HUDController.h"
+#include "app/Overlay/OverlayGeometry.h"
 #include "app/Overlay/ToastWindow.h"
 #include "app/Platform/sim/ManualMainLoop.h"
+#include "app/Shell/DesktopSession.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -226,6 +228,24 @@ TEST_F(OverlayWindowsTest, ToastIsSizedByItsTextAtTheBottomCentre) {
             EXPECT_EQ(shown, c.text);
         }
     }
+}
+
+// The notice a Wayland session gets when tracking starts is shown whole: its text fits the
+// label of the toast it makes, at the toast's own font.
+TEST_F(OverlayWindowsTest, TheWaylandNoticeFitsItsToastWhole) {
+    HUDController hud(m_loop);
+    ToastWindow& panel = hud.panel();
+    const QString text = QString::fromUtf8(waylandSessionToast.data(),
+                                           static_cast<qsizetype>(waylandSessionToast.size()));
+    hud.show(text, QStringLiteral("exclamationmark.triangle.fill"), Vec2{800, 450});
+    ASSERT_TRUE(panel.isVisible());
+    const double textWidth = ToastWindow::textWidth(text);
+    const ToastContentLayout layout =
+        OverlayGeometry::toastContent(textWidth, double(panel.width()));
+    EXPECT_LE(textWidth, layout.label.width)
+        << "the text needs " << textWidth << " points, the toast of " << panel.width()
+        << " leaves it " << layout.label.width;
+    EXPECT_EQ(panel.displayedText(), text);
 }
 
 TEST_F(OverlayWindowsTest, ToastStaysUpUntilTheHideDelayAfterTheLastShowThenFades) {

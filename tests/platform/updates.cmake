@@ -8,6 +8,7 @@ add_executable(hovrin_updates_platform_tests
     updates/PosixFileReaderTest.cpp
     updates/TestHttpsServer.cpp
     updates/TestRelease.cpp
+    updates/TransportFailureTest.cpp
     updates/UpdateCheckerTest.cpp
     updates/UpdateInstallerTest.cpp
 )

@@ -1,6 +1,7 @@
 // The five panes against the controller: what they show for its published state, what their
 // controls write, and that looking at them writes nothing.
 #include "SettingsWindowFixture.h"
+#include "app/Platform/linux/x11/X11KeyShortcuts.h"
 #include "app/Platform/sim/ScriptedBundle.h"
 #include "app/Services/HotKey.h"
 #include "app/Shell/ClipboardText.h"
@@ -819,6 +820,26 @@ TEST_F(PanesTest, ShortcutsListTheFourHotKeysInOrder) {
     }
     EXPECT_EQ(find("shortcutDescription4"), nullptr);
     EXPECT_TRUE(text("updatesCaption").startsWith("Update checks are off."));
+}
+
+// The last tip names the desktop shortcut of each workspace action the action table sends.
+TEST_F(PanesTest, TheWorkspaceTipNamesEveryWorkspaceShortcut) {
+    ASSERT_TRUE(open());
+    choose("shortcuts");
+    const std::string tip = text("tip3").toStdString();
+    int named = 0;
+    for (const X11Shortcut& shortcut : x11Shortcuts()) {
+        // The workspace overview, app windows, previous and next workspace keys.
+        if (shortcut.keyCode < 123 || shortcut.keyCode > 126) {
+            continue;
+        }
+        std::string keys(shortcut.keys);
+        keys = keys.substr(0, keys.find(" ("));
+        EXPECT_NE(tip.find(keys), std::string::npos) << keys << " in: " << tip;
+        ++named;
+    }
+    EXPECT_EQ(named, 4);
+    EXPECT_NE(tip.find("App windows"), std::string::npos) << tip;
 }
 
 TEST_F(PanesTest, VersionLineReadsTheBundleOrDev) {

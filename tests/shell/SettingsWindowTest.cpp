@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRectF>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -185,6 +187,121 @@ TEST_F(SettingsWindowTest, ScreenshotOfEachPaneAtTheDefaultSize) {
     const QImage menu = window()->grabWindow();
     EXPECT_GT(distinctColours(menu), 40);
     EXPECT_TRUE(menu.save(dir + "/settings-gestures-picker.png"));
+}
+
+// Where a text item draws its characters, in window coordinates: its painted width placed by
+// its alignment, which a text that neither wraps nor elides may carry past its own width.
+QRectF paintedRect(QQuickItem* text) {
+    const double width = text->width();
+    const double painted = text->property("contentWidth").toDouble();
+    const int alignment = text->property("effectiveHorizontalAlignment").toInt();
+    double left = 0;
+    if (alignment & Qt::AlignRight) {
+        left = width - painted;
+    } else if (alignment & Qt::AlignHCenter) {
+        left = (width - painted) / 2;
+    }
+    return text->mapRectToScene(
+        QRectF(left, 0, painted, text->property("contentHeight").toDouble()));
+}
+
+bool effectivelyVisible(QQuickItem* item) {
+    for (QQuickItem* i = item; i; i = i->parentItem()) {
+        if (!i->isVisible() || i->opacity() == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void collectTexts(QQuickItem* item, std::vector<QQuickItem*>& texts) {
+    if (!item->isVisible()) {
+        return;
+    }
+    if ((item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) &&
+        !item->property("text").toString().isEmpty()) {
+        texts.push_back(item);
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collectTexts(child, texts);
+    }
+}
+
+// The card a text sits on, if any.
+QQuickItem* cardOf(QQuickItem* item) {
+    for (QQuickItem* i = item->parentItem(); i; i = i->parentItem()) {
+        if (i->objectName() == "sectionCard") {
+            return i;
+        }
+    }
+    return nullptr;
+}
+
+// At the window's minimum size every pane keeps its texts inside their cards, and cards and
+// texts clear of the scrollbar; each pane is saved screen by screen for a look by eye.
+TEST_F(SettingsWindowTest, EveryPaneFitsAtTheMinimumSize) {
+    ASSERT_TRUE(open());
+    rig->bluetooth->setDevices(
+        std::vector{LifecycleRig::headphones("A0:00:00:00:00:01", "AirPods Pro", true),
+                    LifecycleRig::headphones("A0:00:00:00:00:02", "Sony WH-1000XM4", false)});
+    const QSize minimum(window()->minimumWidth(), window()->minimumHeight());
+    ASSERT_EQ(minimum, QSize(760, 540));
+    window()->resize(minimum);
+    ASSERT_TRUE(waitUntil([&] { return window()->size() == minimum; }));
+    const QString dir = QString::fromUtf8(HOVRIN_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (const QString& name : paneNames) {
+        SCOPED_TRACE(name.toStdString());
+        choose(name);
+        ASSERT_TRUE(shown(name + "Pane"));
+        spin(150);
+        QQuickItem* flickable = item(name + "Pane");
+        ASSERT_NE(flickable, nullptr);
+        ASSERT_TRUE(flickable->inherits("QQuickFlickable"));
+        QQuickItem* bar = nullptr;
+        double clearRight = flickable->mapRectToScene(QRectF(0, 0, flickable->width(), 1)).right();
+        for (QQuickItem* child : flickable->childItems()) {
+            if (child->inherits("QQuickScrollBar") && child->isVisible()) {
+                bar = child;
+            }
+        }
+        if (bar && bar->isVisible()) {
+            clearRight = bar->mapToScene(QPointF(0, 0)).x();
+        }
+        const double contentHeight = flickable->property("contentHeight").toDouble();
+        int screen = 0;
+        for (double y = 0;; y += flickable->height() * 0.8) {
+            const double top = std::min(y, std::max(0.0, contentHeight - flickable->height()));
+            flickable->setProperty("contentY", top);
+            spin(80);
+            const QImage shot = window()->grabWindow();
+            ASSERT_EQ(shot.size(), minimum);
+            EXPECT_TRUE(
+                shot.save(dir + QString("/settings-760x540-%1-%2.png").arg(name).arg(++screen)));
+            if (top + flickable->height() >= contentHeight || screen > 12) {
+                break;
+            }
+        }
+        std::vector<QQuickItem*> texts;
+        collectTexts(flickable, texts);
+        EXPECT_GT(texts.size(), 3u);
+        for (QQuickItem* text : texts) {
+            if (!effectivelyVisible(text)) {
+                continue;
+            }
+            const QRectF drawn = paintedRect(text);
+            const std::string what = text->property("text").toString().left(60).toStdString();
+            EXPECT_LE(drawn.right(), clearRight + 0.5) << "under the scrollbar: " << what;
+            if (QQuickItem* card = cardOf(text)) {
+                const QRectF box =
+                    card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+                EXPECT_LE(box.right(), clearRight + 0.5) << "card under the scrollbar";
+                EXPECT_GE(drawn.left(), box.left() - 0.5) << "left of its card: " << what;
+                EXPECT_LE(drawn.right(), box.right() + 0.5) << "right of its card: " << what;
+                EXPECT_LE(drawn.bottom(), box.bottom() + 0.5) << "below its card: " << what;
+            }
+        }
+    }
 }
 
 } // namespace

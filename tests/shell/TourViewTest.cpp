@@ -10,6 +10,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QDir>
+#include <QImage>
 #include <QQuickItem>
 #include <QTest>
 #include <QVariant>
@@ -19,7 +21,12 @@
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#ifndef HOVRIN_SCREENSHOT_DIR
+#error "HOVRIN_SCREENSHOT_DIR must name where the tour's screenshots go"
+#endif
 
 namespace hovrin::test {
 namespace {
@@ -179,6 +186,91 @@ INSTANTIATE_TEST_SUITE_P(
                     FooterCase{"practice", 3, true, true, "Continue", "TryItStep"},
                     FooterCase{"doneNotReady", 4, true, false, "Finish tour", "DoneStep"}),
     CaseName{});
+
+// The footer's buttons lie side by side, never one over another, on every page, whether the
+// tour opened on that page at launch or reached it by Continue; without Accessibility, as on an
+// X server without XTEST, so that the tour opens by itself. Each footer is saved as a
+// screenshot in the build tree for a look by eye.
+struct FooterLayoutCase {
+    std::string name;
+    int step;
+    bool openedOnIt;
+    // Onboarded already: the start-up sends the user to the permissions page itself.
+    bool returning = false;
+};
+
+void PrintTo(const FooterLayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TourFooterLayout : public TourTest, public testing::WithParamInterface<FooterLayoutCase> {
+protected:
+    QRectF sceneRect(QQuickItem* control) const {
+        return control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+    }
+};
+
+TEST_P(TourFooterLayout, ButtonsNeverOverlap) {
+    const FooterLayoutCase& c = GetParam();
+    RigOptions options;
+    options.trusted = false;
+    if (c.returning) {
+        options.settings.hasCompletedOnboarding = true;
+        options.simulatedBluetooth = true;
+        QAccessible::setActive(true);
+        launch(options);
+        ASSERT_TRUE(waitUntil([this] { return tour() && tour()->isExposed(); }));
+        ASSERT_TRUE(waitUntil([this] { return item("primaryButton") != nullptr; }));
+    } else {
+        launchTour(c.openedOnIt ? c.step : 0, options);
+    }
+    for (int next = 1; !c.openedOnIt && next <= c.step; ++next) {
+        press(item("primaryButton"), Via::pointer);
+        ASSERT_TRUE(waitUntil([&] { return step() == next; })) << "step " << step();
+    }
+    ASSERT_EQ(step(), c.step);
+    spin(500); // the page transition, and any layout that follows it
+
+    std::vector<std::pair<const char*, QRectF>> shown;
+    for (const char* name : {"backButton", "skipButton", "primaryButton"}) {
+        QQuickItem* control = item(name);
+        ASSERT_NE(control, nullptr) << name;
+        if (control->isVisible()) {
+            shown.emplace_back(name, sceneRect(control));
+        }
+    }
+    ASSERT_GE(shown.size(), 2u);
+    const QRectF window(0, 0, tour()->width(), tour()->height());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto& [name, rect] = shown[i];
+        EXPECT_GT(rect.width(), 0) << name;
+        EXPECT_TRUE(window.contains(rect)) << name << " lies outside the window";
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            EXPECT_LE(rect.right(), shown[j].second.left())
+                << name << " (" << rect.left() << " to " << rect.right() << ") reaches over "
+                << shown[j].first << " (" << shown[j].second.left() << " to "
+                << shown[j].second.right() << ")";
+        }
+    }
+
+    QDir().mkpath(QStringLiteral(HOVRIN_SCREENSHOT_DIR));
+    EXPECT_TRUE(tour()->grabWindow().save(QStringLiteral(HOVRIN_SCREENSHOT_DIR "/tour-") +
+                                          QString::fromStdString(c.name) + QStringLiteral(".png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TourFooterLayout,
+                         testing::Values(FooterLayoutCase{"welcome", 0, true},
+                                         FooterLayoutCase{"permissionsOpenedOnIt", 1, true},
+                                         FooterLayoutCase{"permissionsByContinue", 1, false},
+                                         FooterLayoutCase{"permissionsForAReturningUser", 1, true,
+                                                          true},
+                                         FooterLayoutCase{"connectOpenedOnIt", 2, true},
+                                         FooterLayoutCase{"connectByContinue", 2, false},
+                                         FooterLayoutCase{"practiceOpenedOnIt", 3, true},
+                                         FooterLayoutCase{"practiceByContinue", 3, false},
+                                         FooterLayoutCase{"doneOpenedOnIt", 4, true},
+                                         FooterLayoutCase{"doneByContinue", 4, false}),
+                         CaseName{});
 
 TEST_F(TourTest, TheLastPageOffersToStartOnceEverythingIsReady) {
     launchTour(4);

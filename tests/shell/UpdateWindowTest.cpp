@@ -224,6 +224,51 @@ TEST_F(UpdateWindowTest, InstallPhasesFailureAndRetry) {
     EXPECT_EQ(installer->installs.size(), 2u);
 }
 
+// What a mnemonic label shows of its text: "&&" is an ampersand, any other "&" marks the next
+// character (underlined) and is not drawn.
+QString withoutMnemonics(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) {
+            ++i;
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+
+// The characters a button draws: its visible text items, in order.
+QString drawnText(QQuickItem* under) {
+    QString drawn;
+    for (QQuickItem* child : under->childItems()) {
+        if (!child->isVisible()) {
+            continue;
+        }
+        if (child->inherits("QQuickText")) {
+            const QString text = child->property("text").toString();
+            drawn += child->inherits("QQuickMnemonicLabel") ? withoutMnemonics(text) : text;
+        }
+        drawn += drawnText(child);
+    }
+    return drawn;
+}
+
+// An ampersand in a button's title is a character, not a mnemonic marker that the toolkit
+// would hide and underline the next character for.
+TEST_F(UpdateWindowTest, ButtonsDrawTheirTextsAsWritten) {
+    launchWithUpdates();
+    found(release("v1.4.0"));
+    ASSERT_TRUE(waitUntil([&] { return window() && window()->isExposed(); }));
+    for (const char* name : {"installButton", "laterButton", "skipButton"}) {
+        QQuickItem* button = item(name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(drawnText(button).toStdString(),
+                  button->property("text").toString().toStdString())
+            << name;
+    }
+    EXPECT_EQ(text("installButton"), "Install & Relaunch");
+}
+
 TEST_F(UpdateWindowTest, ManualStepsWhenItCannotInstallItself) {
     launchWithUpdates();
     installer->replaceable = false;

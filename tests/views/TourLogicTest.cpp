@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QSignalSpy>
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <filesystem>
@@ -278,8 +279,40 @@ INSTANTIATE_TEST_SUITE_P(
         MeshCase{"capsule", PrimitiveMesh::capsule(0.105f, 1, 64), {0.21f, 1, 0.21f}},
         MeshCase{"cylinder", PrimitiveMesh::cylinder(0.085f, 0.02f, 32), {0.17f, 0.02f, 0.17f}},
         MeshCase{"box", PrimitiveMesh::box(0.02f, 0.22f, 0.012f), {0.02f, 0.22f, 0.012f}},
+        MeshCase{"chamferedBox",
+                 PrimitiveMesh::box(0.02f, 0.22f, 0.012f, 0.006f),
+                 {0.02f, 0.22f, 0.012f}},
         MeshCase{"torus", PrimitiveMesh::torus(1.5f, 0.012f, 96, 16), {3.024f, 0.024f, 3.024f}}),
     testing::PrintToStringParamName());
+
+// The press groove's edges are rounded: no vertex reaches a sharp corner, every normal is a
+// unit vector, and along an edge the normals turn gradually from one face to the next.
+TEST(Meshes, AChamferedBoxHasRoundedEdges) {
+    const float half[3] = {0.01f, 0.11f, 0.006f};
+    const PrimitiveMesh mesh = PrimitiveMesh::box(0.02f, 0.22f, 0.012f, 0.006f);
+    const float sharpCorner = half[0] + half[1] + half[2];
+    float farthest = 0;
+    int tilted = 0;
+    for (std::size_t i = 0; i < mesh.vertexCount(); ++i) {
+        const float* v = &mesh.vertices[i * PrimitiveMesh::floatsPerVertex];
+        farthest = std::max(farthest, std::abs(v[0]) + std::abs(v[1]) + std::abs(v[2]));
+        EXPECT_NEAR(std::hypot(v[3], v[4], v[5]), 1.0f, 1e-5f) << "vertex " << i;
+        // Neither along an axis nor zero: a normal on the rounding.
+        const float largest = std::max({std::abs(v[3]), std::abs(v[4]), std::abs(v[5])});
+        tilted += largest < 0.99f ? 1 : 0;
+    }
+    // A sphere of radius r at the corner cuts it by (3 − √3)·r along the diagonal sum.
+    EXPECT_NEAR(farthest, sharpCorner - (3 - std::sqrt(3.0f)) * 0.006f, 1e-4f);
+    EXPECT_GT(tilted, 0);
+    // Without a chamfer the corners stay sharp.
+    const PrimitiveMesh sharp = PrimitiveMesh::box(0.02f, 0.22f, 0.012f);
+    float sharpFarthest = 0;
+    for (std::size_t i = 0; i < sharp.vertexCount(); ++i) {
+        const float* v = &sharp.vertices[i * PrimitiveMesh::floatsPerVertex];
+        sharpFarthest = std::max(sharpFarthest, std::abs(v[0]) + std::abs(v[1]) + std::abs(v[2]));
+    }
+    EXPECT_NEAR(sharpFarthest, sharpCorner, 1e-6f);
+}
 
 // --- How-to phrases -------------------------------------------------------------------------
 
@@ -308,6 +341,8 @@ struct ProbeCase {
     std::string name;
     std::string text;
     std::vector<Vec2> points;
+    // The entries that are skipped, each with a line of its own.
+    std::vector<std::string> skipped;
 };
 
 void PrintTo(const ProbeCase& c, std::ostream* os) {
@@ -316,35 +351,63 @@ void PrintTo(const ProbeCase& c, std::ostream* os) {
 
 class ProbePointParsing : public testing::TestWithParam<ProbeCase> {};
 
-TEST_P(ProbePointParsing, KeepsExactlyTheSegmentsOfTwoNumbers) {
-    const std::vector<Vec2> points = parseProbePoints(GetParam().text);
-    ASSERT_EQ(points.size(), GetParam().points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        EXPECT_DOUBLE_EQ(points[i].x, GetParam().points[i].x) << i;
-        EXPECT_DOUBLE_EQ(points[i].y, GetParam().points[i].y) << i;
+TEST_P(ProbePointParsing, KeepsExactlyTheEntriesOfTwoNumbersAndNamesTheRest) {
+    const ProbePointList list = parseProbePoints(GetParam().text);
+    ASSERT_EQ(list.points.size(), GetParam().points.size());
+    for (std::size_t i = 0; i < list.points.size(); ++i) {
+        EXPECT_DOUBLE_EQ(list.points[i].x, GetParam().points[i].x) << i;
+        EXPECT_DOUBLE_EQ(list.points[i].y, GetParam().points[i].y) << i;
     }
+    EXPECT_EQ(list.skipped, GetParam().skipped);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProbePointParsing,
     testing::Values(
-        ProbeCase{"spacesAndAnEmptySegment", " 10 , 20 ;; 30,\t40 ", {{10, 20}, {30, 40}}},
-        ProbeCase{"threeNumbersOrOneProbeNothing", "1,2,3;5", {}},
-        ProbeCase{"aLetterInTheMiddleIsDropped", "7,x,8", {{7, 8}}},
-        ProbeCase{"fractionsAndExponents", "12.9,-3.7;1e2,+2.5E-1", {{12.9, -3.7}, {100, 0.25}}},
-        ProbeCase{"aLineBreakIsNotTrimmed", "9,10\n;\n3,4", {}},
-        ProbeCase{"notFiniteIsSkipped", "inf,5;nan,1;-infinity,2;1e400,3", {}},
-        ProbeCase{"beyondAnyScreenIsSkipped", "5e9,1;1,-3e9", {}},
-        ProbeCase{"aCommaIsNoDecimalPoint", "1,5,2", {}}, ProbeCase{"nothingAtAll", "", {}},
-        ProbeCase{"emptyParts", ",,4,,5,,", {{4, 5}}}),
+        ProbeCase{"spacesAndAnEmptySegment", " 10 , 20 ;; 30,\t40 ", {{10, 20}, {30, 40}}, {}},
+        ProbeCase{"threeNumbersOrOne", "1,2,3;5", {}, {"1,2,3", "5"}},
+        ProbeCase{"aWordAmongNumbers", "7,x,8;1,junk,2", {}, {"7,x,8", "1,junk,2"}},
+        ProbeCase{
+            "fractionsAndExponents", "12.9,-3.7;1e2,+2.5E-1", {{12.9, -3.7}, {100, 0.25}}, {}},
+        ProbeCase{"aLineBreakIsNotTrimmed", "9,10\n;\n3,4", {}, {"9,10\n", "\n3,4"}},
+        ProbeCase{"notFinite",
+                  "inf,5;nan,1;-infinity,2;1e400,3",
+                  {},
+                  {"inf,5", "nan,1", "-infinity,2", "1e400,3"}},
+        ProbeCase{"beyondAnyScreen", "5e9,1;1,-3e9;1e300,5", {}, {"5e9,1", "1,-3e9", "1e300,5"}},
+        ProbeCase{"aCommaIsNoDecimalPoint", "1,5,2", {}, {"1,5,2"}},
+        // Arabic-Indic digits, a full-width comma.
+        ProbeCase{"nonAsciiDigitsOrSeparators",
+                  "\u0661\u0662,3;4\uFF0C5;6,7",
+                  {{6, 7}},
+                  {"\u0661\u0662,3", "4\uFF0C5"}},
+        ProbeCase{"nothingAtAll", "", {}, {}}, ProbeCase{"onlySeparators", ";;;", {}, {}},
+        ProbeCase{"onlyBlanks", " ; \t;", {}, {}},
+        ProbeCase{"emptyParts", ",,4,,5,,", {{4, 5}}, {}}),
     testing::PrintToStringParamName());
+
+TEST(ProbePoints, ASkippedEntryIsShownOnOneShortLine) {
+    const std::string prefix = "Probe point skipped, not two numbers x,y on the screens: ";
+    EXPECT_EQ(skippedProbePointLine("1,junk,2"), prefix + "\"1,junk,2\"");
+    EXPECT_EQ(skippedProbePointLine("9,10\n\x01"), prefix + "\"9,10\\n\\x01\"");
+
+    const std::string huge(120000, '7');
+    EXPECT_EQ(skippedProbePointLine(huge),
+              prefix + "\"" + huge.substr(0, probePointShownBytes) + "…\" (120000 bytes)");
+    // Cut where a character starts, never inside one: 39 ASCII bytes, then two-byte letters.
+    std::string wide(39, 'a');
+    for (int i = 0; i < 10; ++i) {
+        wide += "\u00e9";
+    }
+    EXPECT_EQ(skippedProbePointLine(wide), prefix + "\"" + std::string(39, 'a') + "…\" (59 bytes)");
+}
 
 TEST(ProbePoints, ReadTheSameUnderACommaLocale) {
     // A locale that writes decimals with a comma, if this system has one.
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
     const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    const std::vector<Vec2> points = parseProbePoints("12.5,3.25");
+    const std::vector<Vec2> points = parseProbePoints("12.5,3.25").points;
     std::setlocale(LC_NUMERIC, saved.c_str());
     ASSERT_EQ(points.size(), 1u) << (switched ? "under de_DE" : "under C");
     EXPECT_DOUBLE_EQ(points[0].x, 12.5);

@@ -38,7 +38,6 @@ RowLayout {
     Label {
         text: FormLogic.triggerName(picker.trigger)
         Layout.fillWidth: true
-        opacity: picker.enabled ? 1 : 0.5
     }
     Button {
         id: box

@@ -28,6 +28,7 @@ ColumnLayout {
         Accessible.name: text
     }
     Rectangle {
+        objectName: "sectionCard"
         radius: 8
         color: section.palette.base
         border.color: Qt.rgba(section.textColor.r, section.textColor.g, section.textColor.b, 0.1)

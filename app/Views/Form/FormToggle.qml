@@ -36,7 +36,6 @@ Item {
         text: toggle.text
         wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter
-        opacity: toggle.enabled ? 1 : 0.5
     }
     Switch {
         id: control

@@ -30,15 +30,15 @@ FormSection {
                 symbol: row.modelData.ok ? "checkmark.circle.fill" : "xmark.circle.fill"
                 tint: row.modelData.ok ? FormStyle.green : FormStyle.orange
                 side: 14
+                Layout.alignment: Qt.AlignTop
             }
             Label {
                 text: row.modelData.label
                 font.pixelSize: FormStyle.calloutSize
+                Layout.alignment: Qt.AlignTop
             }
-            Item {
-                Layout.fillWidth: true
-            }
-            // Selectable, so a single value can be copied on its own.
+            // Selectable, so a single value can be copied on its own. It takes the rest of the
+            // row and wraps there, so a long value never pushes the row past its card.
             TextEdit {
                 text: row.modelData.value
                 readOnly: true
@@ -49,7 +49,8 @@ FormSection {
                 font.pixelSize: FormStyle.calloutSize
                 horizontalAlignment: Text.AlignRight
                 wrapMode: TextEdit.Wrap
-                Layout.maximumWidth: 340
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
                 Accessible.role: Accessible.EditableText
                 Accessible.name: row.modelData.label
                 Accessible.readOnly: true

@@ -110,13 +110,14 @@ FormPane {
                     "Hit the screen edge? Pause (shake or " + general.hotKeys[0].display
                         + "), turn back to center, resume, like lifting a mouse.",
                     "Removing an AirPod can send “pause”, which Hovrin treats as a press. Pause tracking first, or turn off Automatic Ear Detection.",
-                    "Workspace overview and workspace actions use the desktop’s usual shortcuts (Super, Control+Alt+Left, Control+Alt+Right).",
+                    "Workspace overview, App windows and workspace actions use the desktop’s usual shortcuts (Super, Control+F7, Control+Alt+Left, Control+Alt+Right).",
                 ]
 
                 RowLayout {
                     id: tip
 
                     required property string modelData
+                    required property int index
 
                     spacing: 6
                     Layout.fillWidth: true
@@ -128,6 +129,7 @@ FormPane {
                         Layout.alignment: Qt.AlignTop
                     }
                     Label {
+                        objectName: "tip" + tip.index
                         text: tip.modelData
                         font.pixelSize: FormStyle.calloutSize
                         wrapMode: Text.Wrap

@@ -256,10 +256,9 @@ FormPane {
                     Layout.fillWidth: true
                 }
             }
-            FormButton {
+            ProminentButton {
                 objectName: "startTrackingButton"
                 text: setup.controller.trackingEnabled ? "Tracking is on" : "Start tracking"
-                highlighted: true
                 font.pixelSize: 15
                 padding: 10
                 enabled: setup.controller.accessibilityTrusted && !setup.controller.trackingEnabled

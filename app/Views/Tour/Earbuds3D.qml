@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick3D
+import QtQuick3D.Effects
 import Hovrin.Views
 
 // The earbuds on the tour's stage, drawn in 3D: they float and sway while nothing streams,
@@ -21,9 +22,21 @@ View3D {
         backgroundMode: SceneEnvironment.Transparent
         antialiasingMode: SceneEnvironment.MSAA
         antialiasingQuality: SceneEnvironment.High
-        // No image-based light: without a GPU the renderer spends seconds of every core
-        // preparing one on the first frame. The studio it would show is a soft box overhead
-        // and a bright horizon; the two lights below stand in for them.
+        // The studio: a soft box overhead and a bright horizon. Prefiltered when the
+        // application is built, so the first frame does not spend seconds on it.
+        lightProbe: Texture {
+            source: "studio.ktx"
+        }
+        probeExposure: 1.6
+        effects: [
+            HDRBloomTonemap {
+                id: bloom
+                bloomThreshold: 0.9
+                // Two blurred copies of the highlights are added, each at 2^-falloff: a
+                // quarter in all.
+                blurFalloff: 3
+            }
+        ]
     }
 
     EarbudsScene {
@@ -45,6 +58,12 @@ View3D {
         }
     }
     Component.onCompleted: scene.setState(view.earbudsState)
+    // Qt 6.4 corrupts the heap when the bloom goes with its sampler textures still set: a
+    // texture destroyed with its input calls back into the half-destroyed input.
+    Component.onDestruction: {
+        bloom.downsample2.texture = null;
+        bloom.downsample4.texture = null;
+    }
     onEarbudsStateChanged: {
         scene.setState(view.earbudsState);
         scene.applyReadout(view.live, true);
@@ -96,28 +115,18 @@ View3D {
         clipFar: 50
     }
     DirectionalLight {
+        objectName: "keyLight"
         eulerRotation: Qt.vector3d(-40.107, 28.648, 0)
         brightness: 0.9
         castsShadow: false
         ambientColor: Qt.rgba(0.12, 0.12, 0.12, 1)
     }
     DirectionalLight {
+        objectName: "fillLight"
         eulerRotation: Qt.vector3d(17.189, 162, 0)
         brightness: 0.5
         color: Qt.rgba(0.75, 0.8, 1, 1)
     }
-    // The soft box above and in front.
-    DirectionalLight {
-        eulerRotation: Qt.vector3d(-70, 0, 0)
-        brightness: 0.6
-    }
-    // The bright horizon behind the viewer.
-    DirectionalLight {
-        eulerRotation: Qt.vector3d(0, 0, 0)
-        brightness: 0.35
-        ambientColor: Qt.rgba(0.3, 0.3, 0.32, 1)
-    }
-
     component Earbud: Node {
         id: bud
 
@@ -153,12 +162,13 @@ View3D {
             eulerRotation: Qt.vector3d(10.313, 0, -5.730 * bud.side)
 
             Model {
+                objectName: "stemEnd"
                 geometry: PrimitiveGeometry { shape: PrimitiveGeometry.Cylinder; radius: 0.098; height: 0.06; segments: 32 }
                 materials: [metal]
                 position: Qt.vector3d(0, -0.47, 0)
             }
             Model {
-                geometry: PrimitiveGeometry { shape: PrimitiveGeometry.Box; width: 0.02; height: 0.22; length: 0.012 }
+                geometry: PrimitiveGeometry { shape: PrimitiveGeometry.Box; width: 0.02; height: 0.22; length: 0.012; chamferRadius: 0.006 }
                 materials: [groove]
                 position: Qt.vector3d(0.07 * bud.side, 0.08, 0.075)
             }

@@ -75,19 +75,39 @@ ColumnLayout {
             Item {
                 Layout.preferredWidth: 16
             }
-            SuccessBadge {
-                visible: card.granted
-                text: "Allowed"
+            // The button gives way to the badge on one spring: it fades, the badge grows in,
+            // and the place they share narrows or widens to what it holds.
+            Item {
                 Layout.alignment: Qt.AlignTop
-            }
-            FormButton {
-                objectName: card.title + "Button"
-                visible: !card.granted
-                text: card.denied ? "Open Settings" : "Allow…"
-                font.pixelSize: 14
-                Accessible.name: card.title + ": " + text
-                Layout.alignment: Qt.AlignTop
-                onClicked: card.activated()
+                implicitWidth: card.granted ? badge.implicitWidth : button.implicitWidth
+                implicitHeight: Math.max(badge.implicitHeight, button.implicitHeight)
+                Behavior on implicitWidth {
+                    SpringMotion { response: 0.3 }
+                }
+
+                SuccessBadge {
+                    id: badge
+                    objectName: card.title + "Badge"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    shown: card.granted
+                    response: 0.3
+                    text: "Allowed"
+                }
+                FormButton {
+                    id: button
+                    objectName: card.title + "Button"
+                    anchors.right: parent.right
+                    visible: !card.granted || opacity > 0
+                    opacity: card.granted ? 0 : 1
+                    Behavior on opacity {
+                        SpringMotion { response: 0.3 }
+                    }
+                    text: card.denied ? "Open Settings" : "Allow…"
+                    font.pixelSize: 14
+                    Accessible.name: card.title + ": " + text
+                    onClicked: card.activated()
+                }
             }
         }
     }

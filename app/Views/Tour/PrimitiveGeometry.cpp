@@ -23,7 +23,7 @@ PrimitiveMesh meshFor(PrimitiveGeometry::Shape shape, const PrimitiveGeometry& g
     case PrimitiveGeometry::Shape::Cylinder:
         return PrimitiveMesh::cylinder(g.radius(), g.height(), segments);
     case PrimitiveGeometry::Shape::Box:
-        return PrimitiveMesh::box(g.width(), g.height(), g.length());
+        return PrimitiveMesh::box(g.width(), g.height(), g.length(), g.chamferRadius());
     case PrimitiveGeometry::Shape::Torus:
         return PrimitiveMesh::torus(g.radius(), g.pipeRadius(), segments, pipeSegments);
     }
@@ -72,6 +72,10 @@ void PrimitiveGeometry::setLength(float length) {
 
 void PrimitiveGeometry::setPipeRadius(float pipeRadius) {
     setSize(m_pipeRadius, pipeRadius);
+}
+
+void PrimitiveGeometry::setChamferRadius(float chamferRadius) {
+    setSize(m_chamferRadius, chamferRadius);
 }
 
 void PrimitiveGeometry::setSegments(int segments) {

@@ -8,8 +8,8 @@ namespace hovrin {
 // One of the simple solids of the earbuds as a model's geometry, in scene units (Qt Quick 3D's
 // own meshes are 100 units across and cannot be parameterised). Which sizes count depends on
 // the shape: sphere radius; capsule radius and height; cylinder radius and height; box width,
-// height and length; torus radius and pipeRadius. The mesh is made when the QML object is
-// complete and again on every later change.
+// height, length and chamferRadius (its rounded edges); torus radius and pipeRadius. The mesh
+// is made when the QML object is complete and again on every later change.
 class PrimitiveGeometry : public QQuick3DGeometry {
     Q_OBJECT
     QML_ELEMENT
@@ -19,6 +19,8 @@ class PrimitiveGeometry : public QQuick3DGeometry {
     Q_PROPERTY(float width READ width WRITE setWidth NOTIFY shapeChanged FINAL)
     Q_PROPERTY(float length READ length WRITE setLength NOTIFY shapeChanged FINAL)
     Q_PROPERTY(float pipeRadius READ pipeRadius WRITE setPipeRadius NOTIFY shapeChanged FINAL)
+    Q_PROPERTY(
+        float chamferRadius READ chamferRadius WRITE setChamferRadius NOTIFY shapeChanged FINAL)
     Q_PROPERTY(int segments READ segments WRITE setSegments NOTIFY shapeChanged FINAL)
 
 public:
@@ -39,6 +41,8 @@ public:
     void setLength(float length);
     float pipeRadius() const { return m_pipeRadius; }
     void setPipeRadius(float pipeRadius);
+    float chamferRadius() const { return m_chamferRadius; }
+    void setChamferRadius(float chamferRadius);
     int segments() const { return m_segments; }
     void setSegments(int segments);
 
@@ -58,6 +62,7 @@ private:
     float m_width = 1;
     float m_length = 1;
     float m_pipeRadius = 0.1f;
+    float m_chamferRadius = 0;
     int m_segments = 48;
 };
 

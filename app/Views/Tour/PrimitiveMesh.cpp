@@ -105,9 +105,26 @@ PrimitiveMesh PrimitiveMesh::cylinder(float radius, float height, int radialSegm
                  radialSegments);
 }
 
-PrimitiveMesh PrimitiveMesh::box(float width, float height, float length) {
+PrimitiveMesh PrimitiveMesh::box(float width, float height, float length, float chamfer) {
     PrimitiveMesh mesh;
     const float half[3] = {width / 2, height / 2, length / 2};
+    const float r = std::clamp(chamfer, 0.0f, std::min({half[0], half[1], half[2]}));
+    // The box shrunk by the chamfer: each point of the surface lies `r` out from it.
+    const float inner[3] = {std::max(0.0f, half[0] - r), std::max(0.0f, half[1] - r),
+                            std::max(0.0f, half[2] - r)};
+    // Along a face's side: its two edges' bands (steps across the rounding), flat between.
+    constexpr int bandSteps = 4;
+    auto stations = [&](int axis) {
+        std::vector<float> at;
+        const int steps = r > 0 ? bandSteps : 0;
+        for (int i = 0; i <= steps; ++i) {
+            at.push_back(-half[axis] + r * static_cast<float>(i) / bandSteps);
+        }
+        for (int i = steps; i >= 0; --i) {
+            at.push_back(half[axis] - r * static_cast<float>(i) / bandSteps);
+        }
+        return at;
+    };
     // Each face: its normal axis and sign, then two axes with u × v along the normal.
     struct Face {
         int axis;
@@ -119,18 +136,44 @@ PrimitiveMesh PrimitiveMesh::box(float width, float height, float length) {
                           {1, -1, 0, 2}, {2, 1, 0, 1},  {2, -1, 1, 0}};
     for (const Face& face : faces) {
         const auto base = static_cast<std::uint32_t>(mesh.vertexCount());
-        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (const auto& corner : corners) {
-            float p[3] = {0, 0, 0};
-            float n[3] = {0, 0, 0};
-            p[face.axis] = face.sign * half[face.axis];
-            n[face.axis] = face.sign;
-            p[face.u] = corner[0] * half[face.u];
-            p[face.v] = corner[1] * half[face.v];
-            addVertex(mesh, p[0], p[1], p[2], n[0], n[1], n[2]);
+        const std::vector<float> us = stations(face.u);
+        const std::vector<float> vs = stations(face.v);
+        for (float v : vs) {
+            for (float u : us) {
+                float q[3] = {0, 0, 0};
+                q[face.axis] = face.sign * half[face.axis];
+                q[face.u] = u;
+                q[face.v] = v;
+                float n[3];
+                float length2 = 0;
+                for (int k = 0; k < 3; ++k) {
+                    n[k] = q[k] - std::clamp(q[k], -inner[k], inner[k]);
+                    length2 += n[k] * n[k];
+                }
+                const float scale = length2 > 0 ? 1 / std::sqrt(length2) : 0;
+                for (float& component : n) {
+                    component *= scale;
+                }
+                if (length2 == 0) {
+                    n[face.axis] = face.sign;
+                }
+                float p[3];
+                for (int k = 0; k < 3; ++k) {
+                    p[k] = std::clamp(q[k], -inner[k], inner[k]) + r * n[k];
+                }
+                addVertex(mesh, p[0], p[1], p[2], n[0], n[1], n[2]);
+            }
         }
-        mesh.indices.insert(mesh.indices.end(),
-                            {base, base + 1, base + 2, base, base + 2, base + 3});
+        const auto columns = static_cast<std::uint32_t>(us.size());
+        for (std::uint32_t j = 0; j + 1 < vs.size(); ++j) {
+            for (std::uint32_t i = 0; i + 1 < columns; ++i) {
+                const std::uint32_t a = base + j * columns + i;
+                const std::uint32_t b = a + 1;
+                const std::uint32_t c = a + columns + 1;
+                const std::uint32_t d = a + columns;
+                mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
+            }
+        }
     }
     computeBounds(mesh);
     return mesh;

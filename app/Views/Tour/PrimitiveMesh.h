@@ -24,7 +24,8 @@ struct PrimitiveMesh {
     static PrimitiveMesh capsule(float capRadius, float height, int radialSegments);
     // Along the y axis, closed at both ends.
     static PrimitiveMesh cylinder(float radius, float height, int radialSegments);
-    static PrimitiveMesh box(float width, float height, float length);
+    // Its edges and corners rounded to `chamfer` (at most half the smallest side).
+    static PrimitiveMesh box(float width, float height, float length, float chamfer = 0);
     // Lying in the x-z plane around the y axis.
     static PrimitiveMesh torus(float ringRadius, float pipeRadius, int ringSegments,
                                int pipeSegments);

@@ -100,29 +100,41 @@ Pane {
                 Layout.fillWidth: true
                 Layout.topMargin: 16
 
-                FormButton {
-                    objectName: "backButton"
-                    text: "Back"
-                    flat: true
-                    visible: root.tour.showBack
-                    onClicked: root.tour.back()
-                }
-                FormButton {
-                    objectName: "skipButton"
-                    text: "Skip tour"
-                    flat: true
-                    visible: root.tour.showSkip
-                    palette.buttonText: root.secondary
-                    Layout.leftMargin: 12
-                    onClicked: root.tour.finish()
-                }
+                // Back and Skip tour are placed by bindings rather than by the row: a row that
+                // shows or hides its own items while the window is being set up can keep their
+                // old places (Back drawn over Skip tour on a tour opened at the permissions page),
+                // and this item itself never changes visibility and always takes the free width.
                 Item {
+                    id: secondaryButtons
+                    readonly property real gap: 5
                     Layout.fillWidth: true
+                    implicitHeight: Math.max(backButton.implicitHeight, skipButton.implicitHeight)
+
+                    FormButton {
+                        id: backButton
+                        objectName: "backButton"
+                        text: "Back"
+                        flat: true
+                        visible: root.tour.showBack
+                        anchors.verticalCenter: parent.verticalCenter
+                        onClicked: root.tour.back()
+                    }
+                    FormButton {
+                        id: skipButton
+                        objectName: "skipButton"
+                        text: "Skip tour"
+                        flat: true
+                        visible: root.tour.showSkip
+                        palette.buttonText: root.secondary
+                        // 12 points before it, after Back when Back is there.
+                        x: (root.tour.showBack ? backButton.width + secondaryButtons.gap : 0) + 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        onClicked: root.tour.finish()
+                    }
                 }
-                FormButton {
+                ProminentButton {
                     objectName: "primaryButton"
                     text: root.tour.primaryTitle
-                    highlighted: true
                     font.pixelSize: 14
                     padding: 10
                     leftPadding: 18

@@ -35,10 +35,9 @@ ColumnLayout {
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
-        FormButton {
+        ProminentButton {
             objectName: "trackingHintButton"
             visible: !hint.tracking
-            highlighted: true
             text: hint.trusted ? "Turn on head tracking" : "Allow…"
             Accessible.name: text
             // Reads the permission again: the label may be a second old.

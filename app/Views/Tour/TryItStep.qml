@@ -70,6 +70,7 @@ ColumnLayout {
         id: area
         objectName: "playArea"
         secondary: page.view.secondary
+        backdrop: page.view.palette.window
         Layout.fillWidth: true
         Layout.fillHeight: true
 
@@ -92,15 +93,38 @@ ColumnLayout {
             Behavior on y {
                 NumberAnimation { duration: 400; easing.type: Easing.OutCubic }
             }
-            // The accent shadow while the pointer is on it.
-            Rectangle {
-                anchors.fill: parent
-                anchors.margins: -8
-                radius: parent.radius + 8
-                color: "transparent"
-                border.width: 8
-                border.color: TourStyle.faded(page.view.accent, page.hovering ? 0.25 : 0)
+            // The accent shadow while the pointer is on it: a blur of radius 14 at 0.55.
+            Canvas {
+                id: hoverShadow
+                objectName: "hoverShadow"
+
+                readonly property int reach: 28
+
+                x: -reach
+                y: -reach
+                width: parent.width + 2 * reach
+                height: parent.height + 2 * reach
                 z: -1
+                opacity: page.hovering ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity {
+                    SpringMotion { response: 0.2 }
+                }
+                onPaint: {
+                    const ctx = getContext("2d");
+                    ctx.reset();
+                    ctx.shadowColor = TourStyle.faded(page.view.accent, 0.55);
+                    ctx.shadowBlur = 14;
+                    ctx.fillStyle = page.view.accent;
+                    ctx.beginPath();
+                    ctx.roundedRect(reach, reach, practiceButton.width, practiceButton.height,
+                                    practiceButton.radius, practiceButton.radius);
+                    ctx.fill();
+                }
+                Connections {
+                    target: page.view
+                    function onAccentChanged() { hoverShadow.requestPaint() }
+                }
             }
             Label {
                 anchors.centerIn: parent
@@ -147,15 +171,51 @@ ColumnLayout {
         Item {
             Layout.fillWidth: true
         }
-        Label {
+        // Hits and goal in cells as wide as their widest digits, so the line keeps its width
+        // as the count goes up.
+        Row {
+            id: countLine
             objectName: "countLine"
+
+            readonly property string text: session.hits + " of " + session.goal
+            readonly property real digitWidth: {
+                let widest = 0;
+                for (let d = 0; d <= 9; ++d)
+                    widest = Math.max(widest, digits.advanceWidth(String(d)));
+                return widest;
+            }
+
             visible: !session.reached
-            text: session.hits + " of " + session.goal
-            color: page.view.secondary
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+
+            FontMetrics {
+                id: digits
+                font: ofLabel.font
+            }
+            component Count: Label {
+                property int value
+                text: value
+                width: String(value).length * countLine.digitWidth
+                horizontalAlignment: Text.AlignRight
+                color: page.view.secondary
+            }
+            Count {
+                value: session.hits
+            }
+            Label {
+                id: ofLabel
+                text: " of "
+                color: page.view.secondary
+            }
+            Count {
+                value: session.goal
+            }
         }
         SuccessBadge {
             objectName: "gotItBadge"
-            visible: session.reached
+            shown: session.reached
+            response: 0.4
             text: "You’ve got it"
         }
     }

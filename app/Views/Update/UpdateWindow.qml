@@ -288,26 +288,23 @@ Window {
                 enabled: !window.working
                 onClicked: window.close()
             }
-            PressButton {
+            ProminentButton {
                 objectName: "installButton"
                 visible: window.hasUpdate && window.automatic
                 text: "Install & Relaunch"
                 enabled: !window.working
-                highlighted: true
                 onClicked: window.updates.install()
             }
-            PressButton {
+            ProminentButton {
                 objectName: "downloadButton"
                 visible: window.hasUpdate && !window.automatic
                 text: "Download"
-                highlighted: true
                 onClicked: window.download()
             }
-            PressButton {
+            ProminentButton {
                 objectName: "okButton"
                 visible: !window.hasUpdate
                 text: "OK"
-                highlighted: true
                 onClicked: window.close()
             }
         }

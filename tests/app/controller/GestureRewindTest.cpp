@@ -91,6 +91,54 @@ TEST(GestureRewind, ANodAfterATurnMovesBackOnceAndClicksThere) {
     EXPECT_LT(travel, 0.9 * plainTravel) << "the pointer coasted on from the click";
 }
 
+// The hand moves the pointer onto a button while the head rests, and a nod follows: the click
+// lands on the button, wherever the head last left the pointer and whether the frames slept
+// through the hand's move or ticked on, however soon after the move the nod comes.
+TEST(GestureRewind, ANodAfterAHandMoveClicksWhereTheHandLeftThePointer) {
+    struct Case {
+        const char* name;
+        bool framesMaySleep;
+        double pause; // from the hand's move to the nod, seconds
+    };
+    const Case cases[] = {
+        {"sleepingFramesLongPause", true, 0.5},
+        {"sleepingFramesNodAtOnce", true, 0.0},
+        {"tickingFramesLongPause", false, 0.5},
+        {"tickingFramesNodAtOnce", false, 0.0},
+    };
+    const Vec2 button{1129, 543};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerRig rig(RigOptions{.framesMaySleep = c.framesMaySleep});
+        rig->setTracking(true, false);
+        HeadMotionFixture head(50, 1, 0, headphoneNow(rig) + 0.01);
+        head.pose(0, 0, 0).rest(0.3).turn(-6, 3, 0.5).rest(1);
+        rig.play(head.samples());
+        const Vec2 headLeft = *rig.input->pointerLocation();
+        ASSERT_GT(headLeft.distance(button), 100);
+        ASSERT_EQ(rig.loop.frameTimerRuns(), !c.framesMaySleep) << "the frames should sleep";
+
+        rig.input->setPointerLocation(button);
+        const std::size_t before = head.size();
+        head.rest(c.pause).nod(12, 0.3).rest(0.5);
+        const std::vector<MotionSample> rest(
+            head.samples().begin() + static_cast<std::ptrdiff_t>(before), head.samples().end());
+        const std::size_t first = rig.input->events().size();
+        rig.play(rest);
+
+        std::vector<Vec2> clicks;
+        for (const MouseEvent& e : rig.mouseEventsFrom(first)) {
+            if (e.type == MouseEventType::leftDown) {
+                clicks.push_back(e.point);
+            }
+        }
+        ASSERT_EQ(clicks.size(), 1u);
+        EXPECT_LE(clicks.front().distance(button), 2.0)
+            << "clicked at (" << clicks.front().x << ", " << clicks.front().y
+            << "), the head left the pointer at (" << headLeft.x << ", " << headLeft.y << ")";
+    }
+}
+
 TEST(GestureRewind, InScrollModeTheNodClicksWhereThePointerIsWithoutMovingIt) {
     ControllerRig rig;
     rig->setTracking(true, false);

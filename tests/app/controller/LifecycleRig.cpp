@@ -30,6 +30,9 @@ LifecycleRig::LifecycleRig(LifecycleOptions options) {
     auto store = std::make_unique<MemoryPreferences>();
     store->setValue(AppController::settingsKey,
                     options.storedSettings.value_or(nlohmann::json(settings.encode())));
+    for (const auto& [key, value] : options.morePreferences.items()) {
+        store->setValue(key, value);
+    }
     if (options.tourStep) {
         store->setValue(AppController::tourStepKey, *options.tourStep);
     }

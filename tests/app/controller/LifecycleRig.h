@@ -67,6 +67,8 @@ struct LifecycleOptions {
     bool onboarded = true;
     // Replaces the stored settings value when set (a JSON value, usually a text).
     std::optional<nlohmann::json> storedSettings = std::nullopt;
+    // Further preferences stored before the start, by key.
+    nlohmann::json morePreferences = nlohmann::json::object();
     std::optional<int> tourStep = std::nullopt;
     std::optional<std::string> justUpdatedTo = std::nullopt;
     // The application's information keys; the build's own when unset.

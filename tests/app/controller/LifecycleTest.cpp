@@ -458,11 +458,58 @@ TEST(SettingsStore, AnOlderDocumentIsMigratedAndSavedBackACurrentOneIsNot) {
     EXPECT_EQ(current.preferences->writeCount(), 1) << "only the rig's own write";
 }
 
-TEST(SettingsStore, ADamagedDocumentGivesTheDefaultsAndStaysStored) {
-    const std::string damaged = "{not json";
-    LifecycleRig rig({.storedSettings = damaged});
-    EXPECT_EQ(rig->settings(), AppSettings{});
-    EXPECT_EQ(rig.preferences->string(AppController::settingsKey), damaged);
+// A document that does not decode gives the defaults, and a copy of it is kept under a key of
+// its own, said in one line, so that the user's first change, which saves over the document,
+// loses nothing.
+TEST(SettingsStore, ADamagedDocumentGivesTheDefaultsAndIsKeptAside) {
+    const std::string truncated = R"({"version": 3, "pointer": {"sensitivity": 2.5)";
+    const nlohmann::json olderCopy = "[1, 2";
+    struct Case {
+        const char* name;
+        nlohmann::json stored;
+        nlohmann::json morePreferences;
+        const char* keptUnder;
+    };
+    const Case cases[] = {
+        {"truncatedText", truncated, nlohmann::json::object(), SettingsStore::damagedKey},
+        {"textOfAnArray", "[1, 2, 3]", nlohmann::json::object(), SettingsStore::damagedKey},
+        {"notText", 42, nlohmann::json::object(), SettingsStore::damagedKey},
+        // Launched again before any change: the copy is there already and is not doubled.
+        {"alreadyKept",
+         truncated,
+         {{SettingsStore::damagedKey, truncated}},
+         SettingsStore::damagedKey},
+        // An older damaged document keeps its place; this one takes the next key.
+        {"olderCopyKept",
+         truncated,
+         {{SettingsStore::damagedKey, olderCopy}},
+         "Hovrin.settings.v1.damaged.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LifecycleRig rig({.storedSettings = c.stored, .morePreferences = c.morePreferences});
+        EXPECT_EQ(rig->settings(), AppSettings{});
+        EXPECT_EQ(rig.preferences->value(AppController::settingsKey), c.stored);
+        EXPECT_EQ(rig.preferences->value(c.keptUnder), c.stored);
+        const auto lines = rig.logLines("settings document");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines.front().find(c.keptUnder), std::string::npos) << lines.front();
+
+        AppSettings changed = rig->settings();
+        changed.showHUD = false;
+        rig->setSettings(changed);
+        EXPECT_EQ(rig.preferences->value(c.keptUnder), c.stored);
+        for (const auto& [key, value] : c.morePreferences.items()) {
+            EXPECT_EQ(rig.preferences->value(key), value) << key;
+        }
+    }
+}
+
+TEST(SettingsStore, AReadableDocumentKeepsNothingAside) {
+    LifecycleRig rig({.storedSettings = R"({"version": 3, "showHUD": 0})"});
+    EXPECT_TRUE(rig->settings().showHUD);
+    EXPECT_FALSE(rig.preferences->value(SettingsStore::damagedKey));
+    EXPECT_FALSE(rig.logged("settings document"));
 }
 
 TEST(SettingsStore, ResetKeepsOnboardingAndTheTourStepIsPersisted) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace hovrin {
@@ -347,14 +348,22 @@ TEST_F(ClickableProbeTest, AnswersStillDueWhenTheProbeGoesAreDropped) {
 
 TEST_F(ClickableProbeTest, DescribeNamesTheOwnWindowWithoutAsking) {
     windows.add({0, 0, 1000, 1000}, {"Tavilo · Hovrin", false});
-    EXPECT_EQ(probe->describe(point), "Hovrin: own window (Tavilo · Hovrin); AX query skipped");
+    EXPECT_EQ(probe->describe(point), "Hovrin: own window (Tavilo · Hovrin); AT-SPI not asked");
     EXPECT_EQ(accessibilityQueries(), 0u);
 }
 
-TEST_F(ClickableProbeTest, DescribeGivesTheErrorWhenNothingIsThere) {
-    EXPECT_EQ(probe->describe(point), "no element (-25212)");
-    accessibility.setEmptyError(AccessibilityError::apiDisabled);
-    EXPECT_EQ(probe->describe(point), "no element (-25211)");
+TEST_F(ClickableProbeTest, DescribeSaysWhyNothingIsThereInAtSpiWords) {
+    EXPECT_EQ(probe->describe(point), "no element (AT-SPI has no accessible at this point)");
+    const std::pair<AccessibilityError, const char*> cases[] = {
+        {AccessibilityError::apiDisabled, "no element (the AT-SPI bus is not reachable)"},
+        {AccessibilityError::cannotComplete, "no element (AT-SPI could not complete the query)"},
+        {AccessibilityError::illegalArgument, "no element (AT-SPI refused the point)"},
+        {AccessibilityError::failure, "no element (the AT-SPI query failed)"},
+    };
+    for (const auto& [error, text] : cases) {
+        accessibility.setEmptyError(error);
+        EXPECT_EQ(probe->describe(point), text);
+    }
 }
 
 TEST_F(ClickableProbeTest, DescribeWalksFiveElementsWithTheirPressActions) {

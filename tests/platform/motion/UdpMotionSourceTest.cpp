@@ -265,6 +265,47 @@ TEST_F(UdpMotionSourceTest, MalformedDatagramsAreDroppedAndCounted) {
         << "malformed datagrams must not count as headphones";
 }
 
+// A run of bad datagrams is said once as it starts, with the first one's size, and once when a
+// second has passed without one, with how many there were; never a line per datagram.
+TEST_F(UdpMotionSourceTest, ARunOfBadDatagramsIsLoggedWhenItStartsAndWhenItStops) {
+    startCollecting();
+    const auto good = encodePose({0, 0, 0, 1, 2, 3});
+    const std::vector<unsigned char> shortByOne(good.begin(), good.end() - 1);
+    const std::string starts = "UDP motion: dropping datagrams that are not a head pose";
+    const std::string stops = "UDP motion: stopped dropping after ";
+
+    m_sender.sendTo(m_source->port(), shortByOne);
+    for (int i = 0; i < 8; ++i) {
+        m_sender.sendTo(m_source->port(), std::vector<unsigned char>(1000, 0));
+    }
+    sendAndWait({0, 0, 0, 1, 2, 3});
+    EXPECT_EQ(m_log->lines(), std::vector<std::string>{
+                                  starts + " (the first has 47 bytes; a pose is 48 bytes of six "
+                                           "finite numbers)"});
+
+    // More within the second keep the run going, good ones among them or not.
+    m_loop.advance(0.6);
+    m_sender.sendTo(m_source->port(), encodePose({0, 0, 0, 0, 1e30, 0}));
+    sendAndWait({0, 0, 0, 1, 2, 3});
+    m_loop.advance(0.6);
+    EXPECT_EQ(m_log->count(stops), 0u);
+    m_loop.advance(0.5);
+    EXPECT_EQ(m_log->count(starts), 1u);
+    EXPECT_TRUE(m_log->contains(stops + "10 bad datagrams (the first had 47 bytes)"))
+        << testing::PrintToString(m_log->lines());
+
+    // A later run is a new one, said afresh; nothing more comes while none arrives.
+    m_loop.advance(5);
+    EXPECT_EQ(m_log->count(stops), 1u);
+    m_sender.sendTo(m_source->port(), {});
+    sendAndWait({0, 0, 0, 1, 2, 3});
+    m_loop.advance(1.1);
+    EXPECT_EQ(m_log->count(starts + " (the first has 0 bytes"), 1u);
+    EXPECT_TRUE(m_log->contains(stops + "1 bad datagram (the first had 0 bytes)"));
+    EXPECT_EQ(m_log->lines().size(), 4u) << testing::PrintToString(m_log->lines());
+    EXPECT_EQ(m_source->droppedDatagrams(), 11u);
+}
+
 TEST(UdpMotionSourceDecode, AcceptsExactlyFortyEightFiniteBytes) {
     const auto good = encodePose({1, 2, 3, 4, 5, 6});
     EXPECT_TRUE(UdpMotionSource::decodeDatagram(good.data(), good.size()));

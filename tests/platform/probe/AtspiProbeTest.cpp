@@ -164,7 +164,7 @@ TEST_F(AtspiProbeTest, ARealButtonIsClickableAndTheWindowAroundItIsNot) {
 
     // Outside every window there is no element, and the server's default cursor is no hand.
     const Vec2 desktop{1500, 800};
-    EXPECT_EQ(m_probe->describe(desktop), "no element (-25212)");
+    EXPECT_EQ(m_probe->describe(desktop), "no element (AT-SPI has no accessible at this point)");
     EXPECT_EQ(ask(desktop), false);
 
     // An application that stops answering: each request gives up at the time-out, the

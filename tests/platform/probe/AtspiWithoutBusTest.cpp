@@ -42,7 +42,7 @@ TEST(AtspiWithoutBusTest, EveryCheckFallsBackToTheCursor) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(answer, true);
-    EXPECT_EQ(probe.describe({100, 100}), "no element (-25211)");
+    EXPECT_EQ(probe.describe({100, 100}), "no element (the AT-SPI bus is not reachable)");
 }
 
 } // namespace

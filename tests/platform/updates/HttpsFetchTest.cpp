@@ -1,5 +1,6 @@
 #include "app/Services/HttpsFetch.h"
 
+#include "app/Services/TransportFailure.h"
 #include "support/RunUntil.h"
 #include "support/ScratchDirectory.h"
 
@@ -40,7 +41,7 @@ TEST(HttpsFetch, AnAddressThatIsNotHttpsIsRefusedWithoutAConnection) {
                               [&](HttpsFetch::Result r) { result = std::move(r); });
             EXPECT_FALSE(result.has_value()) << "results come later, from the loop";
             ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
-            EXPECT_EQ(result->error, "only HTTPS addresses are fetched");
+            EXPECT_EQ(result->error, transportMessage(TransportFailure::notHttps));
             EXPECT_EQ(result->status, 0);
             EXPECT_TRUE(result->body.isEmpty());
             EXPECT_FALSE(std::filesystem::exists(file));

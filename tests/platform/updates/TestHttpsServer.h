@@ -18,6 +18,8 @@ public:
     const std::string& failure() const { return m_failure; }
     // "https://127.0.0.1:PORT" + path.
     std::string url(const std::string& path) const;
+    // The server's certificate (PEM), for a process of its own to trust.
+    std::filesystem::path certificate() const { return m_keys.path() / "cert.pem"; }
 
 private:
     ScratchDirectory m_keys{"hovrin-tls"};

@@ -3,6 +3,7 @@
 #include "TestHttpsServer.h"
 #include "app/Platform/linux/updates/PosixFileReader.h"
 #include "app/Platform/sim/ScriptedBundle.h"
+#include "app/Services/TransportFailure.h"
 #include "support/RunUntil.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
@@ -71,6 +72,8 @@ TEST(UpdateChecker, FeedOverHttps) {
     const auto checkerFor = [&](const std::string& restHost, const std::string& owner,
                                 std::optional<std::string> version = "1.3.0") {
         UpdateChecker::Feed feed{true, restHost, "github.com", owner};
+        // Long enough for a loaded machine's handshake, short enough to wait out a stall.
+        feed.timeout = 3;
         return UpdateChecker(feed, std::nullopt, bundle(std::move(version)), files());
     };
     {
@@ -86,7 +89,13 @@ TEST(UpdateChecker, FeedOverHttps) {
         {"server error", "/status/503#", "GitHub answered with status 503."},
         {"not a release record", "/notjson.json#", "The release record is not valid JSON."},
         {"body over the cap", "/huge.json#", "The release record is too large."},
-        {"redirect to http", "/redirect-http/good.json#", "a redirect left HTTPS"},
+        {"redirect to http", "/redirect-http/good.json#",
+         std::string(transportMessage(TransportFailure::leftHttps))},
+        // Half a record is no record: the transfer failed, whatever the half would parse to.
+        {"cut off mid-body", "/cut/good.json#",
+         std::string(transportMessage(TransportFailure::cutShort))},
+        {"stalled after the headers", "/stall/good.json#",
+         std::string(transportMessage(TransportFailure::timedOut))},
         {"redirect within https", "/redirect-https/good.json#", "release v1.4.0"},
     };
     for (const Case& c : cases) {
@@ -107,6 +116,52 @@ TEST(UpdateChecker, FeedOverHttps) {
             ASSERT_NE(release, nullptr) << messageOf(result);
             EXPECT_EQ(release->name, agent);
             EXPECT_EQ(release->body, "application/vnd.github+json");
+        }
+    }
+}
+
+TEST(UpdateChecker, FeedSettingsComeFromTheBundle) {
+    using Feed = UpdateChecker::Feed;
+    const ScriptedBundle::Keys configured = {{std::string(Feed::enabledKey), "true"},
+                                             {std::string(Feed::restHostKey), "api.github.com"},
+                                             {std::string(Feed::webHostKey), "github.com"},
+                                             {std::string(Feed::ownerKey), "tavilo"}};
+    struct Case {
+        const char* name;
+        std::string key;
+        std::optional<std::string> value; // nullopt: the key is missing
+        bool enabled;
+        std::string api; // empty when no feed address is made
+        std::string page;
+    };
+    const std::string api = "https://api.github.com/repos/tavilo/Skelvin/releases/latest";
+    const std::string page = "https://github.com/tavilo/Skelvin/releases/latest";
+    const Case cases[] = {
+        {"as the build configured it", "", std::nullopt, true, api, page},
+        {"feed switch missing", std::string(Feed::enabledKey), std::nullopt, false, api, page},
+        {"feed switch not exactly true", std::string(Feed::enabledKey), "TRUE", false, api, page},
+        {"a host with a port", std::string(Feed::restHostKey), "127.0.0.1:8443", true,
+         "https://127.0.0.1:8443/repos/tavilo/Skelvin/releases/latest", page},
+        {"a host with a path", std::string(Feed::restHostKey), "evil.example/x?", false, "", ""},
+        {"a host with credentials", std::string(Feed::webHostKey), "u@github.com", false, "", ""},
+        {"a port that is no number", std::string(Feed::restHostKey), "h:https", false, "", ""},
+        {"an owner with a slash", std::string(Feed::ownerKey), "a/b", false, "", ""},
+        {"no owner", std::string(Feed::ownerKey), std::nullopt, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedBundle::Keys keys = configured;
+        if (!c.key.empty()) {
+            keys.erase(c.key);
+            if (c.value) {
+                keys[c.key] = *c.value;
+            }
+        }
+        const Feed feed = Feed::fromBundle(ScriptedBundle(keys));
+        EXPECT_EQ(feed.enabled, c.enabled);
+        EXPECT_EQ(feed.releasesPage(), c.page);
+        if (!c.api.empty()) {
+            EXPECT_EQ(feed.latestReleaseAPI(), c.api);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "app/Platform/linux/updates/PosixFileReader.h"
 #include "app/Platform/linux/updates/SpawnProcessLauncher.h"
 #include "app/Platform/sim/MemoryPreferences.h"
+#include "app/Services/TransportFailure.h"
 #include "core/UpdatePolicy.h"
 #include "support/RunUnprivileged.h"
 #include "support/RunUntil.h"
@@ -47,6 +48,8 @@ protected:
         options.publicKey = release.publicKey();
         options.testRelease = testRelease;
         options.userAgent = "Hovrin/1.3.0";
+        // Long enough for a loaded machine's handshake, short enough to wait out a stall.
+        options.timeout = 3;
         options.quit = [this] { ++quits; };
         return UpdateInstaller(loop, preferences, linuxPorts(), std::move(options));
     }
@@ -324,7 +327,17 @@ TEST_F(UpdateInstallerTest, OverHttps) {
         {"redirect to http",
          TestRelease::release("v1.4.0", server.url("/redirect-http" + zip),
                               server.url(zip + ".sig"), size),
-         "a redirect left HTTPS"},
+         std::string(transportMessage(TransportFailure::leftHttps))},
+        // Half an archive stops the installation there: it is neither kept nor verified.
+        {"archive stalled after the headers",
+         TestRelease::release("v1.4.0", server.url("/stall" + zip), server.url(zip + ".sig"), size),
+         std::string(transportMessage(TransportFailure::timedOut))},
+        {"archive cut off",
+         TestRelease::release("v1.4.0", server.url("/cut" + zip), server.url(zip + ".sig"), size),
+         std::string(transportMessage(TransportFailure::cutShort))},
+        {"signature stalled after the headers",
+         TestRelease::release("v1.4.0", server.url(zip), server.url("/stall" + zip + ".sig"), size),
+         std::string(transportMessage(TransportFailure::timedOut))},
         {"redirect within https",
          TestRelease::release("v1.4.0", server.url("/redirect-https" + zip),
                               server.url(zip + ".sig"), size),

@@ -1,6 +1,8 @@
 """A test-only HTTPS server on 127.0.0.1: serves a folder, answers /status/N with N, redirects
-/redirect-http/NAME to plain HTTP and /redirect-https/NAME back to itself, and echoes the request
-headers of /echo as a release record. Prints its port, then serves until killed."""
+/redirect-http/NAME to plain HTTP and /redirect-https/NAME back to itself, sends half of NAME
+under its whole length and then stalls (/stall/NAME, until the client leaves or 30 s) or hangs
+up (/cut/NAME), and echoes the request headers of /echo as a release record. Prints its port,
+then serves until killed."""
 import http.server
 import json
 import ssl
@@ -55,6 +57,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Connection", "close")
             self.end_headers()
             self.wfile.write(data)
+            self.close_connection = True
+        elif self.path.startswith("/stall/") or self.path.startswith("/cut/"):
+            with open(root + "/" + self.path.split("/", 2)[2], "rb") as f:
+                data = f.read()
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data[: len(data) // 2])
+            self.wfile.flush()
+            if self.path.startswith("/stall/"):
+                # The client never sends more; this returns once it hangs up.
+                self.connection.settimeout(30)
+                try:
+                    self.connection.recv(1)
+                except OSError:
+                    pass
             self.close_connection = True
         else:
             super().do_GET()

@@ -26,7 +26,7 @@ constexpr int datagramsPerRead = 4 * static_cast<int>(UdpMotionSource::maxPendin
 // Due times are sums of doubles; a check that fires a hair early must not wait another round.
 constexpr double silenceSlack = 1e-6;
 // A flood usually leaves the main thread keeping up now and then; it counts as over, for the
-// log, once nothing was skipped for this long.
+// log, once nothing was skipped for this long. So does a run of bad datagrams.
 constexpr double caughtUpAfter = 1.0;
 // While the pointer moves, a sample acts on its next frame and no sooner, so it may wait up to
 // a frame for the frame's own wake-up.
@@ -235,7 +235,7 @@ bool UdpMotionSource::readOne() {
     const double waited = waitedInSocket(message);
     const auto attitude = decodeDatagram(buffer, static_cast<std::size_t>(size));
     if (!attitude) {
-        ++m_dropped;
+        noteBadDatagram(static_cast<std::size_t>(size));
         return true;
     }
     const double at = m_loop.now() - waited;
@@ -329,6 +329,49 @@ void UdpMotionSource::reportSkipping(std::uint64_t skipped) {
         m_behind = false;
         m_skippedWhileBehind = 0;
     }
+}
+
+void UdpMotionSource::noteBadDatagram(std::size_t size) {
+    ++m_dropped;
+    ++m_droppedInRun;
+    m_lastDropAt = m_loop.now();
+    if (m_dropping) {
+        return;
+    }
+    m_dropping = true;
+    m_firstBadSize = size;
+    Diagnostics::log().notice(
+        "UDP motion: dropping datagrams that are not a head pose (the first has " +
+        std::to_string(size) + " bytes; a pose is " + std::to_string(datagramSize) +
+        " bytes of six finite numbers)");
+    armDropCheck();
+}
+
+void UdpMotionSource::armDropCheck() {
+    if (m_dropCheckArmed) {
+        return;
+    }
+    m_dropCheckArmed = true;
+    const double delay = m_lastDropAt + caughtUpAfter - m_loop.now();
+    m_loop.after(delay > 0 ? delay : 0, [this, alive = std::weak_ptr<int>(m_lifetime)] {
+        if (!alive.expired()) {
+            checkDrops();
+        }
+    });
+}
+
+void UdpMotionSource::checkDrops() {
+    m_dropCheckArmed = false;
+    if (m_loop.now() - m_lastDropAt + silenceSlack < caughtUpAfter) {
+        armDropCheck(); // another came meanwhile: look again a second after it
+        return;
+    }
+    Diagnostics::log().notice("UDP motion: stopped dropping after " +
+                              std::to_string(m_droppedInRun) +
+                              (m_droppedInRun == 1 ? " bad datagram" : " bad datagrams") +
+                              " (the first had " + std::to_string(m_firstBadSize) + " bytes)");
+    m_dropping = false;
+    m_droppedInRun = 0;
 }
 
 void UdpMotionSource::armSilenceCheck() {

@@ -54,8 +54,8 @@ public:
     std::uint16_t port() const { return m_port; }
     // Why the port could not be bound, if it could not.
     const std::optional<std::string>& listenError() const { return m_listenError; }
-    // Datagrams thrown away for their size, a non-finite value or angles no head can take, for
-    // the diagnostics.
+    // Datagrams thrown away for their size, a non-finite value or angles no head can take. The
+    // log says when a run of them starts and when it ends, never once per datagram.
     std::uint64_t droppedDatagrams() const { return m_dropped; }
     // How many samples one read hands over: a tracker's quarter of a second at 1,000 Hz, and a
     // few milliseconds of work.
@@ -80,6 +80,9 @@ private:
     void deliverKept();
     void holdBack();
     void reportSkipping(std::uint64_t skipped);
+    void noteBadDatagram(std::size_t size);
+    void armDropCheck();
+    void checkDrops();
     void armSilenceCheck();
     void checkSilence();
 
@@ -116,6 +119,12 @@ private:
     std::uint64_t m_skippedWhileBehind = 0;
     double m_lastSkipAt = 0;
     bool m_behind = false;
+    // A run of bad datagrams, said when it starts and when a second has passed without one.
+    bool m_dropping = false;
+    std::uint64_t m_droppedInRun = 0;
+    std::size_t m_firstBadSize = 0;
+    double m_lastDropAt = 0;
+    bool m_dropCheckArmed = false;
 
     HeadphoneMotionManagerDelegate* m_delegate = nullptr;
     bool m_connected = false;
