@@ -4,6 +4,7 @@
 #include "app/Platform/Diagnostics.h"
 #include "app/Platform/SnapshotDirectory.h"
 #include "app/Platform/SystemSound.h"
+#include "app/Views/Form/ControlAccessible.h"
 #include "app/Views/Menu/MenuModel.h"
 #include "app/Views/Menu/MenuPanelPlacement.h"
 #include "app/Views/Settings/PairingModel.h"
@@ -88,6 +89,7 @@ HovrinApp::HovrinApp(AppController& controller, AppDelegate::Seams seams, QObjec
     QApplication::setQuitOnLastWindowClosed(
         AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
     chooseQuickDefaults(tourAtLaunch(controller));
+    ControlAccessible::install();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_engine->addImageProvider(QString::fromLatin1(SymbolImageProvider::providerId),

@@ -85,6 +85,8 @@ qt_add_qml_module(hovrin_shell
     SOURCES
         Views/Form/ActionChoice.cpp
         Views/Form/ActionChoice.h
+        Views/Form/ControlAccessible.cpp
+        Views/Form/ControlAccessible.h
         Views/Menu/DeviceRow.cpp
         Views/Menu/DeviceRow.h
         Views/Tour/EarbudsScene.cpp
@@ -163,5 +165,8 @@ endforeach()
 target_link_libraries(hovrin_shell PUBLIC hovrin_controller hovrin_system_linux hovrin_telemetry_linux hovrin_symbols
                                           Qt6::Widgets Qt6::Quick Qt6::Qml Qt6::QuickControls2
                                           Qt6::Quick3D hovrin_shellplugin)
+# The accessibility of our items builds on Qt Quick's own item interface, which only its
+# private headers declare (package qt6-declarative-private-dev; Qt 6.4's, as Debian ships it).
+target_link_libraries(hovrin_shell PUBLIC Qt6::QuickPrivate)
 target_compile_definitions(hovrin_shell PUBLIC QT_NO_KEYWORDS)
 hovrin_warnings(hovrin_shell)

@@ -116,6 +116,20 @@ bool ScreenReader::Element::showing() const {
     return hasState(m_accessible, ATSPI_STATE_SHOWING);
 }
 
+bool ScreenReader::Element::has(State state) const {
+    switch (state) {
+    case State::Enabled:
+        return hasState(m_accessible, ATSPI_STATE_ENABLED);
+    case State::Sensitive:
+        return hasState(m_accessible, ATSPI_STATE_SENSITIVE);
+    case State::Selectable:
+        return hasState(m_accessible, ATSPI_STATE_SELECTABLE);
+    case State::Visible:
+        return hasState(m_accessible, ATSPI_STATE_VISIBLE);
+    }
+    return false;
+}
+
 std::optional<double> ScreenReader::Element::value() const {
     AtspiValue* value = atspi_accessible_get_value_iface(m_accessible);
     if (!value) {
@@ -139,6 +153,28 @@ bool ScreenReader::Element::setValue(double newValue) const {
     const bool done = atspi_value_set_current_value(value, newValue, nullptr);
     g_object_unref(value);
     return done;
+}
+
+std::optional<ScreenReader::Range> ScreenReader::Element::range() const {
+    AtspiValue* value = atspi_accessible_get_value_iface(m_accessible);
+    if (!value) {
+        return std::nullopt;
+    }
+    GError* error = nullptr;
+    Range range;
+    range.minimum = atspi_value_get_minimum_value(value, &error);
+    if (!error) {
+        range.maximum = atspi_value_get_maximum_value(value, &error);
+    }
+    if (!error) {
+        range.step = atspi_value_get_minimum_increment(value, &error);
+    }
+    g_object_unref(value);
+    if (error) {
+        g_error_free(error);
+        return std::nullopt;
+    }
+    return range;
 }
 
 std::optional<ScreenReader::Extents> ScreenReader::Element::extents() const {

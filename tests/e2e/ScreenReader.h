@@ -24,6 +24,16 @@ public:
         int height = 0;
     };
 
+    // States a screen reader announces or acts on, beyond checked and showing.
+    enum class State { Enabled, Sensitive, Selectable, Visible };
+
+    // A value's bounds and the step assistive technology moves it by.
+    struct Range {
+        double minimum = 0;
+        double maximum = 0;
+        double step = 0;
+    };
+
     // One element of the tree; keeps its libatspi object alive.
     class Element {
     public:
@@ -41,8 +51,10 @@ public:
         bool act(const std::string& action) const;
         bool checked() const;
         bool showing() const;
+        bool has(State state) const;
         std::optional<double> value() const;
         bool setValue(double value) const;
+        std::optional<Range> range() const;
         // Where it lies on the screen, for a pointer aimed at it; none without a component.
         std::optional<Extents> extents() const;
         std::vector<Element> children() const;

@@ -4,6 +4,7 @@
 #include "app/Platform/sim/MemoryPreferences.h"
 #include "app/Platform/sim/ScriptedBundle.h"
 #include "app/Services/TelemetryService.h"
+#include "app/Views/Form/ControlAccessible.h"
 #include "app/Views/Symbols/SymbolImageProvider.h"
 
 #include <QAccessible>
@@ -24,7 +25,11 @@ const std::string crashDsn = "https://0a1b2c@o7.ingest.sentry.io/42";
 
 class TelemetrySection : public testing::Test {
 protected:
-    void SetUp() override { HOVRIN_REQUIRE_SHELL_SESSION(); }
+    void SetUp() override {
+        HOVRIN_REQUIRE_SHELL_SESSION();
+        // As the application has it: disabled switches say so.
+        ControlAccessible::install();
+    }
     void TearDown() override {
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -99,9 +104,7 @@ protected:
         EXPECT_EQ(accessible->text(QAccessible::Name), label);
         EXPECT_EQ(accessible->role(), QAccessible::CheckBox);
         EXPECT_EQ(bool(accessible->state().checked), checked) << name;
-        EXPECT_EQ(accessible->text(QAccessible::Description),
-                  enabled ? QString() : QStringLiteral("Unavailable"))
-            << name;
+        EXPECT_EQ(bool(accessible->state().disabled), !enabled) << name;
         EXPECT_EQ(item(name)->isEnabled(), enabled) << name;
     }
 

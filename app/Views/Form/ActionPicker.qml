@@ -50,7 +50,11 @@ RowLayout {
         Accessible.role: Accessible.Button
         Accessible.name: FormLogic.triggerName(picker.trigger)
         Accessible.description: picker.displayText
-        Accessible.onPressAction: menu.open()
+        // A disabled picker opens nothing, from the pointer or from assistive technology.
+        Accessible.onPressAction: {
+            if (picker.enabled)
+                menu.open();
+        }
         onClicked: menu.open()
 
         contentItem: RowLayout {
@@ -97,16 +101,34 @@ RowLayout {
                                 : ""
                     text: header ? modelData.header : modelData.name
                     enabled: !header
+                    // Checkable so that assistive technology hears which entry is current (the
+                    // button tells it its own state, whatever Accessible says); no check box
+                    // is drawn, the current entry shows in its weight.
+                    checkable: !header
+                    checked: current
+                    indicator: null
                     font.weight: header || current ? Font.DemiBold : Font.Normal
                     icon.source: header ? "" : "image://symbol/" + encodeURIComponent(modelData.symbol)
                                                + "?tint=" + picker.textColor.toString().substring(1)
                     icon.width: 14
                     icon.height: 14
+                    // A header is not an entry one could pick: assistive technology meets the
+                    // heading below in its place.
+                    Accessible.ignored: header
                     Accessible.name: text
-                    Accessible.checkable: !header
-                    Accessible.checked: current
                     Accessible.onPressAction: picker.choose(index)
-                    onTriggered: picker.choose(index)
+                    onTriggered: {
+                        // A click flipped the check; what is current decides it.
+                        checked = Qt.binding(() => entry.current);
+                        picker.choose(index);
+                    }
+
+                    Item {
+                        anchors.fill: parent
+                        visible: entry.header
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: entry.text
+                    }
                 }
             }
         }

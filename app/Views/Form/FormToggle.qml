@@ -46,8 +46,6 @@ Item {
         checked: toggle.checked
         Accessible.role: Accessible.CheckBox
         Accessible.name: toggle.text
-        // Qt Quick 6.4 tells assistive technology nothing of a disabled item; this does.
-        Accessible.description: toggle.enabled ? "" : "Unavailable"
         Accessible.onToggleAction: toggle.flip()
         Accessible.onPressAction: toggle.flip()
         onToggled: {

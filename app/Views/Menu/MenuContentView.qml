@@ -298,6 +298,9 @@ Pane {
                 objectName: "speedSlider"
                 from: root.menu.minimumSensitivity
                 to: root.menu.maximumSensitivity
+                // Continuous; the keys and assistive technology move a tenth, as the text shows.
+                readonly property real keyStep: 0.1
+
                 stepSize: 0
                 live: true
                 value: root.menu.sensitivity

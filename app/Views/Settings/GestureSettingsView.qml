@@ -107,6 +107,7 @@ FormPane {
             to: 40
             value: gestures.model.tiltAngle
             format: v => FormLogic.format("%.0f°", v)
+            precision: 1
             onMoved: v => gestures.model.tiltAngle = v
         }
         LabeledSlider {
@@ -170,6 +171,7 @@ FormPane {
             value: gestures.model.dwellRadius
             enabled: gestures.model.dwellEnabled
             format: v => FormLogic.format("%.0f pt", v)
+            precision: 1
             onMoved: v => gestures.model.dwellRadius = v
         }
         FormCaption {

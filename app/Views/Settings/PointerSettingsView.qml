@@ -58,6 +58,7 @@ FormPane {
             to: 20
             value: pointer.model.deadzone
             format: v => FormLogic.format("%.0f°/s", v)
+            precision: 1
             help: "Ignores tiny movements so the pointer holds still while you read."
             onMoved: v => pointer.model.deadzone = v
         }
@@ -68,6 +69,7 @@ FormPane {
             to: 0.9
             value: pointer.model.smoothing
             format: v => FormLogic.format("%.0f%%", v * 100)
+            precision: 0.01
             help: "More smoothing looks silkier but adds a little lag."
             onMoved: v => pointer.model.smoothing = v
         }

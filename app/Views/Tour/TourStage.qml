@@ -131,7 +131,7 @@ Item {
     }
 
     // The close control, where a title bar would have it.
-    AbstractButton {
+    PressButton {
         objectName: "closeTourButton"
         anchors.left: parent.left
         anchors.top: parent.top
@@ -139,7 +139,7 @@ Item {
         width: 22
         height: 22
         text: "Close"
-        Accessible.name: text
+        padding: 0
         background: Rectangle {
             radius: 11
             color: Qt.rgba(1, 1, 1, parent.hovered ? 0.22 : 0.12)

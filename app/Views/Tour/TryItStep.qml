@@ -241,13 +241,30 @@ ColumnLayout {
             font.pixelSize: 13
         }
         Slider {
+            // Continuous, as the menu's: the keys and assistive technology move a tenth.
+            readonly property real keyStep: 0.1
+
+            function step(by) {
+                page.menu.sensitivity = Math.round((page.menu.sensitivity + by) * 10) / 10;
+            }
+
             objectName: "speedSlider"
             from: page.menu.minimumSensitivity
             to: page.menu.maximumSensitivity
             value: page.menu.sensitivity
             Layout.preferredWidth: 150
             Accessible.name: "Speed"
+            Accessible.onIncreaseAction: step(0.1)
+            Accessible.onDecreaseAction: step(-0.1)
             onMoved: page.menu.sensitivity = value
+            // Assistive technology sets the value itself; the stored speed as the range shows
+            // it is no move.
+            onValueChanged: {
+                const stored = page.menu.sensitivity;
+                const shown = Math.max(from, Math.min(to, stored));
+                if (Math.abs(value - shown) > 1e-9 && Math.abs(value - stored) > 1e-9)
+                    page.menu.sensitivity = value;
+            }
         }
     }
 }
