@@ -7,6 +7,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QColor>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -303,6 +305,59 @@ TEST_F(UpdateWindowTest, ReleaseNotesSection) {
     click(window(), item("releaseNotesButton"));
     spin(30);
     EXPECT_EQ(opened, std::vector<std::string>{"https://x.org/r/v1.5.0"});
+}
+
+// Collects what Qt and QML warn about while it lives.
+class QtWarnings {
+public:
+    QtWarnings() : m_previous(qInstallMessageHandler(&QtWarnings::take)) { s_current = this; }
+    ~QtWarnings() {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+
+    std::vector<std::string> containing(const std::string& part) const {
+        std::vector<std::string> found;
+        for (const auto& line : m_lines) {
+            if (line.find(part) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+private:
+    static void take(QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (s_current) {
+            s_current->m_lines.push_back(message.toStdString());
+        }
+    }
+
+    static inline QtWarnings* s_current = nullptr;
+    QtMessageHandler m_previous;
+    std::vector<std::string> m_lines;
+};
+
+// The release-notes link draws its title in the window's link colour, and taking that colour
+// sets off no binding loop.
+TEST_F(UpdateWindowTest, ReleaseNotesLinkTakesTheLinkColourWithoutABindingLoop) {
+    const QtWarnings warnings;
+    launchWithUpdates();
+    found(release("v1.5.0", "- Item 1\n- Item 2\n"), true);
+    ASSERT_TRUE(openUpdateWindow());
+    ASSERT_TRUE(shown("releaseNotesButton"));
+    spin(30);
+    const QColor link = QQmlProperty::read(window(), "palette.link").value<QColor>();
+    const QColor drawn =
+        QQmlProperty::read(item("releaseNotesButton"), "palette.buttonText").value<QColor>();
+    EXPECT_TRUE(link.isValid());
+    EXPECT_EQ(drawn.name().toStdString(), link.name().toStdString());
+    EXPECT_NE(drawn.name().toStdString(),
+              QQmlProperty::read(window(), "palette.buttonText").value<QColor>().name().toStdString())
+        << "the link looks like any button";
+    EXPECT_EQ(warnings.containing("Binding loop"), std::vector<std::string>{});
 }
 
 TEST_F(UpdateWindowTest, SkipClosesAndRemovesTheOffer) {
