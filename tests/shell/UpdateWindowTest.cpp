@@ -354,10 +354,54 @@ TEST_F(UpdateWindowTest, ReleaseNotesLinkTakesTheLinkColourWithoutABindingLoop) 
         QQmlProperty::read(item("releaseNotesButton"), "palette.buttonText").value<QColor>();
     EXPECT_TRUE(link.isValid());
     EXPECT_EQ(drawn.name().toStdString(), link.name().toStdString());
-    EXPECT_NE(drawn.name().toStdString(),
-              QQmlProperty::read(window(), "palette.buttonText").value<QColor>().name().toStdString())
+    EXPECT_NE(
+        drawn.name().toStdString(),
+        QQmlProperty::read(window(), "palette.buttonText").value<QColor>().name().toStdString())
         << "the link looks like any button";
     EXPECT_EQ(warnings.containing("Binding loop"), std::vector<std::string>{});
+}
+
+// The settings' Updates section says update checks are off only in a build without the release
+// feed, a test release or not; a build that reads the feed does not claim so.
+TEST_F(UpdateWindowTest, UpdatesCaptionSaysChecksAreOffOnlyWithoutTheFeed) {
+    struct Case {
+        bool feed;
+        bool testRelease;
+    };
+    for (const Case c :
+         {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(std::string("feed ") + (c.feed ? "on" : "off") + ", test release " +
+                     (c.testRelease ? "set" : "not set"));
+        source->feed = c.feed;
+        source->testRelease = c.testRelease;
+        launchWithUpdates();
+        app->openWindow("main");
+        QQuickWindow* settings = app->window("main");
+        // The sidebar's rows and the panes hang off their visual parents only.
+        const auto named = [&](const QString& name) -> QQuickItem* {
+            std::vector<QQuickItem*> found;
+            collect(settings->contentItem(), name, found);
+            return found.empty() ? nullptr : found.front();
+        };
+        ASSERT_TRUE(
+            waitUntil([&] { return settings && settings->isExposed() && named("paneContent"); }));
+        QQuickItem* paneButton = named("paneButton_shortcuts");
+        ASSERT_NE(paneButton, nullptr);
+        click(settings, paneButton);
+        spin(50);
+        QQuickItem* caption = named("updatesCaption");
+        QQuickItem* section = named("updatesSection");
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(caption->property("text").toString().toStdString(),
+                  "Update checks are off. This private build has no Hovrin update feed, so Hovrin "
+                  "never contacts GitHub for releases. To move to a newer version, rebuild from "
+                  "updated source.");
+        EXPECT_EQ(caption->isVisible(), !c.feed);
+        EXPECT_EQ(section->isVisible(), !c.feed);
+        visibility.reset();
+        TearDown();
+    }
 }
 
 TEST_F(UpdateWindowTest, SkipClosesAndRemovesTheOffer) {
