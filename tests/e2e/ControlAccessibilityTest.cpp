@@ -4,13 +4,9 @@
 // and step and moves so that the shown text changes; the tour closes from its close control;
 // a picker's headers are headings and its current entry is the checked one.
 
-#include "AccessibilityBus.h"
-#include "PrivateSessionBus.h"
+#include "AccessibleDesktop.h"
 #include "ScreenReader.h"
-#include "XvfbServer.h"
 #include "support/ChildProcess.h"
-#include "support/OrphanReaper.h"
-#include "support/PrivateHome.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
@@ -37,9 +33,6 @@
 #ifndef HOVRIN_APP_PATH
 #error "HOVRIN_APP_PATH must name the hovrin binary"
 #endif
-#ifndef HOVRIN_ATSPI_BUS_LAUNCHER
-#error "HOVRIN_ATSPI_BUS_LAUNCHER must name at-spi-bus-launcher (empty when it was not found)"
-#endif
 #if !defined(HOVRIN_CMAKE_COMMAND) || !defined(HOVRIN_BUILD_DIR)
 #error "HOVRIN_CMAKE_COMMAND and HOVRIN_BUILD_DIR install the build for the update window"
 #endif
@@ -60,48 +53,7 @@ constexpr const char* updateTitle = "Hovrin Update";
 // application saves a change within milliseconds.
 constexpr auto settleTime = 500ms;
 
-// One desktop for the whole process: libatspi's connection cannot move to another bus.
-struct Desktop : testing::Environment {
-    void TearDown() override {
-        launcher.reset();
-        bus.reset();
-        server.reset();
-        reaper.reset();
-    }
-
-    bool start() {
-        if (connected || !error.empty()) {
-            return connected;
-        }
-        reaper = std::make_unique<OrphanReaper>();
-        server = XvfbServer::start(error);
-        bus = server ? PrivateSessionBus::start(error) : nullptr;
-        if (!bus) {
-            return false;
-        }
-        std::filesystem::create_directories(runtime.path());
-        setenv("DISPLAY", server->displayName().c_str(), 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        unsetenv("AT_SPI_BUS_ADDRESS");
-        launcher = AccessibilityBus::start(HOVRIN_ATSPI_BUS_LAUNCHER, bus->address(), error);
-        connected = launcher && ScreenReader::connect();
-        if (launcher && !connected) {
-            error = "cannot connect to the accessibility bus";
-        }
-        return connected;
-    }
-
-    std::string error;
-    std::unique_ptr<OrphanReaper> reaper;
-    ScratchDirectory runtime{"hovrin-controls-runtime"};
-    std::unique_ptr<XvfbServer> server;
-    std::unique_ptr<PrivateSessionBus> bus;
-    std::unique_ptr<AccessibilityBus> launcher;
-    bool connected = false;
-};
-
-Desktop* const desktop = static_cast<Desktop*>(testing::AddGlobalTestEnvironment(new Desktop));
+AccessibleDesktop* const desktop = AccessibleDesktop::install("hovrin-controls-runtime");
 
 // A control pressed on the way to the one under test, in the window of that title.
 struct Step {
@@ -137,15 +89,10 @@ struct Launch {
 class ControlAccessibility : public testing::Test {
 protected:
     void SetUp() override {
-        const std::string launcher = HOVRIN_ATSPI_BUS_LAUNCHER;
-        if (const auto missing = firstMissing({"Xvfb", "dbus-daemon"})) {
-            HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
+        if (const auto missing = AccessibleDesktop::unavailable()) {
+            HOVRIN_SKIP_OUTSIDE_CI(*missing);
         }
-        if (launcher.empty() || access(launcher.c_str(), X_OK) != 0) {
-            HOVRIN_SKIP_OUTSIDE_CI("at-spi-bus-launcher is not installed (package at-spi2-core)");
-        }
-        Desktop& d = *desktop;
-        ASSERT_TRUE(d.start()) << d.error;
+        ASSERT_TRUE(desktop->start()) << desktop->error;
     }
 
     void TearDown() override { m_app.reset(); }
@@ -158,13 +105,7 @@ protected:
         std::ofstream(preferencesPath()) << preferences;
         ChildProcess::Options options;
         options.cleanEnvironment = true;
-        options.environment = privateHome(m_scratch.path());
-        options.environment.insert(options.environment.end(),
-                                   {{"DISPLAY", desktop->server->displayName()},
-                                    {"DBUS_SESSION_BUS_ADDRESS", desktop->bus->address()},
-                                    {"QT_QPA_PLATFORM", "xcb"},
-                                    {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-                                    {"HOVRIN_MOTION_SOURCE", "none"}});
+        options.environment = desktop->applicationEnvironment(m_scratch.path());
         if (!how.release.empty()) {
             options.environment.emplace_back("HOVRIN_UPDATE_TEST_RELEASE", how.release);
         }
