@@ -1,6 +1,7 @@
 // The settings window as a user meets it: the panes under the brand mark, the default pane,
 // a fresh window each time it opens, the alert for the controller's last error, and a
 // screenshot of each pane.
+#include "SceneTexts.h"
 #include "SettingsWindowFixture.h"
 
 #include <QDir>
@@ -187,44 +188,6 @@ TEST_F(SettingsWindowTest, ScreenshotOfEachPaneAtTheDefaultSize) {
     const QImage menu = window()->grabWindow();
     EXPECT_GT(distinctColours(menu), 40);
     EXPECT_TRUE(menu.save(dir + "/settings-gestures-picker.png"));
-}
-
-// Where a text item draws its characters, in window coordinates: its painted width placed by
-// its alignment, which a text that neither wraps nor elides may carry past its own width.
-QRectF paintedRect(QQuickItem* text) {
-    const double width = text->width();
-    const double painted = text->property("contentWidth").toDouble();
-    const int alignment = text->property("effectiveHorizontalAlignment").toInt();
-    double left = 0;
-    if (alignment & Qt::AlignRight) {
-        left = width - painted;
-    } else if (alignment & Qt::AlignHCenter) {
-        left = (width - painted) / 2;
-    }
-    return text->mapRectToScene(
-        QRectF(left, 0, painted, text->property("contentHeight").toDouble()));
-}
-
-bool effectivelyVisible(QQuickItem* item) {
-    for (QQuickItem* i = item; i; i = i->parentItem()) {
-        if (!i->isVisible() || i->opacity() == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void collectTexts(QQuickItem* item, std::vector<QQuickItem*>& texts) {
-    if (!item->isVisible()) {
-        return;
-    }
-    if ((item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) &&
-        !item->property("text").toString().isEmpty()) {
-        texts.push_back(item);
-    }
-    for (QQuickItem* child : item->childItems()) {
-        collectTexts(child, texts);
-    }
 }
 
 // The card a text sits on, if any.
