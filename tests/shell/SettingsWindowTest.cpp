@@ -23,6 +23,12 @@ namespace {
 
 const std::vector<QString> paneNames{"setup", "devices", "pointer", "gestures", "shortcuts"};
 
+// Headphones for the panes to show: one connected, one not.
+std::vector<BluetoothDeviceRecord> twoHeadphones() {
+    return {LifecycleRig::headphones("A0:00:00:00:00:01", "AirPods Pro", true),
+            LifecycleRig::headphones("A0:00:00:00:00:02", "Sony WH-1000XM4", false)};
+}
+
 LifecycleOptions onboarded(bool done) {
     LifecycleOptions options;
     options.onboarded = done;
@@ -159,9 +165,7 @@ TEST_F(SettingsWindowTest, ScreenshotOfEachPaneAtTheDefaultSize) {
     ASSERT_TRUE(open());
     ASSERT_EQ(window()->size(), QSize(860, 620));
     // Headphones to show, read by the first pane that polls.
-    rig->bluetooth->setDevices(
-        std::vector{LifecycleRig::headphones("A0:00:00:00:00:01", "AirPods Pro", true),
-                    LifecycleRig::headphones("A0:00:00:00:00:02", "Sony WH-1000XM4", false)});
+    rig->bluetooth->setDevices(twoHeadphones());
     const QString dir = QString::fromUtf8(HOVRIN_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
     for (const QString& name : paneNames) {
@@ -204,9 +208,7 @@ QQuickItem* cardOf(QQuickItem* item) {
 // texts clear of the scrollbar; each pane is saved screen by screen for a look by eye.
 TEST_F(SettingsWindowTest, EveryPaneFitsAtTheMinimumSize) {
     ASSERT_TRUE(open());
-    rig->bluetooth->setDevices(
-        std::vector{LifecycleRig::headphones("A0:00:00:00:00:01", "AirPods Pro", true),
-                    LifecycleRig::headphones("A0:00:00:00:00:02", "Sony WH-1000XM4", false)});
+    rig->bluetooth->setDevices(twoHeadphones());
     const QSize minimum(window()->minimumWidth(), window()->minimumHeight());
     ASSERT_EQ(minimum, QSize(760, 540));
     window()->resize(minimum);

@@ -37,6 +37,11 @@ protected:
         auto* stack = item("pageStack");
         return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
     }
+    // The earbuds' view as the loader shows it now; null until it has loaded.
+    QQuickItem* earbuds() const {
+        QQuickItem* loader = item("earbuds");
+        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    }
     // On the page shown now: a page that was replaced may linger until it is deleted.
     QQuickItem* pageItem(const char* name) const {
         QQuickItem* current = page();

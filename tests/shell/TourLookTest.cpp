@@ -101,8 +101,7 @@ TEST_F(TourLook, TheMetalStemEndsReflectTheStudio) {
     launchTour(0);
     QQuickItem* view = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        QQuickItem* loader = item("earbuds");
-        view = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+        view = earbuds();
         return view != nullptr;
     }));
     for (const char* light : {"keyLight", "fillLight"}) {

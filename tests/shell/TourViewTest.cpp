@@ -549,8 +549,7 @@ TEST_F(TourTest, The3DEarbudsTurnWithTheControllersLiveReadout) {
     launchTour(0);
     QQuickItem* view = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        QQuickItem* loader = item("earbuds");
-        view = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+        view = earbuds();
         return view != nullptr;
     }));
     QObject* scene = view->property("earbuds").value<QObject*>();
