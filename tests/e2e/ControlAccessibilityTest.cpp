@@ -4,6 +4,7 @@
 // and step and moves so that the shown text changes; the tour closes from its close control;
 // a picker's headers are headings and its current entry is the checked one.
 
+#include "AccessibleApplicationTest.h"
 #include "AccessibleDesktop.h"
 #include "ScreenReader.h"
 #include "support/ChildProcess.h"
@@ -86,8 +87,10 @@ struct Launch {
     std::string program = HOVRIN_APP_PATH;
 };
 
-class ControlAccessibility : public testing::Test {
+class ControlAccessibility : public AccessibleApplicationTest {
 protected:
+    ControlAccessibility() : AccessibleApplicationTest(desktop, "hovrin-controls") {}
+
     void SetUp() override {
         if (const auto missing = AccessibleDesktop::unavailable()) {
             HOVRIN_SKIP_OUTSIDE_CI(*missing);
@@ -95,27 +98,15 @@ protected:
         ASSERT_TRUE(desktop->start()) << desktop->error;
     }
 
-    void TearDown() override { m_app.reset(); }
-
     // Starts the application on `settings` and the other stored preferences given.
     void launch(const std::string& settings, const Launch& how = {}) {
-        std::filesystem::create_directories(m_scratch.path() / "config" / "hovrin");
         nlohmann::json preferences = how.preferences;
         preferences["Hovrin.settings.v1"] = settings;
-        std::ofstream(preferencesPath()) << preferences;
-        ChildProcess::Options options;
-        options.cleanEnvironment = true;
-        options.environment = desktop->applicationEnvironment(m_scratch.path());
+        ChildProcess::Environment extra;
         if (!how.release.empty()) {
-            options.environment.emplace_back("HOVRIN_UPDATE_TEST_RELEASE", how.release);
+            extra.emplace_back("HOVRIN_UPDATE_TEST_RELEASE", how.release);
         }
-        options.output = ChildProcess::Stream::file(logPath());
-        options.error = ChildProcess::Stream::output();
-        std::string error;
-        m_app = ChildProcess::spawn({how.program}, options, error);
-        ASSERT_TRUE(m_app) << error;
-        m_application = ScreenReader::application(m_app->pid(), 20s);
-        ASSERT_TRUE(m_application) << "hovrin never appeared on the accessibility bus\n" << log();
+        startApplication(preferences, extra, how.program);
     }
 
     // A release newer than any build, with these assets; the file's path.
@@ -170,15 +161,6 @@ protected:
             << control.name() << " is announced as usable";
     }
 
-    std::filesystem::path preferencesPath() const {
-        return m_scratch.path() / "config" / "hovrin" / "preferences.json";
-    }
-    std::string logPath() const { return (m_scratch.path() / "hovrin.log").string(); }
-    std::string log() const {
-        std::ifstream in(logPath());
-        return "--- hovrin log ---\n" +
-               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     std::string preferencesBytes() const {
         std::ifstream in(preferencesPath(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -197,14 +179,6 @@ protected:
         return settings[group][field].get<double>();
     }
 
-    std::optional<Element> window(const std::string& title) const {
-        for (const auto& child : m_application->children()) {
-            if (child.name() == title && child.showing()) {
-                return child;
-            }
-        }
-        return std::nullopt;
-    }
     // The titles of the windows shown now.
     std::vector<std::string> shownWindows() const {
         std::vector<std::string> titles;
@@ -277,10 +251,6 @@ protected:
     static void settle() {
         ScreenReader::waitFor([] { return false; }, settleTime);
     }
-
-    ScratchDirectory m_scratch{"hovrin-controls"};
-    std::unique_ptr<ChildProcess> m_app;
-    std::optional<Element> m_application;
 };
 
 // A port on 127.0.0.1 that takes connections and never answers them: a download from it stays

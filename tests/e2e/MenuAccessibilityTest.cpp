@@ -2,6 +2,7 @@
 // bus on it), driven from its menu as a screen reader or switch access drives it: each control
 // found by name and role, then its own action run.
 
+#include "AccessibleApplicationTest.h"
 #include "AccessibleDesktop.h"
 #include "ScreenReader.h"
 #include "support/ChildProcess.h"
@@ -38,8 +39,10 @@ constexpr const char* commaLocale = "de_DE.UTF-8";
 
 AccessibleDesktop* const desktop = AccessibleDesktop::install("hovrin-a11y-runtime");
 
-class MenuAccessibility : public testing::Test {
+class MenuAccessibility : public AccessibleApplicationTest {
 protected:
+    MenuAccessibility() : AccessibleApplicationTest(desktop, "hovrin-a11y") {}
+
     void SetUp() override {
         if (const auto missing = AccessibleDesktop::unavailable()) {
             HOVRIN_SKIP_OUTSIDE_CI(*missing);
@@ -50,50 +53,16 @@ protected:
         std::setlocale(LC_NUMERIC, "C");
         ASSERT_TRUE(desktop->start()) << desktop->error;
 
-        std::filesystem::create_directories(m_scratch.path() / "config" / "hovrin");
-        std::ofstream(preferencesPath()) << nlohmann::json{
-            {"Hovrin.settings.v1", R"({"version": 3, "hasCompletedOnboarding": true})"}};
-        ChildProcess::Options options;
-        options.cleanEnvironment = true;
-        options.environment = desktop->applicationEnvironment(m_scratch.path());
-        options.environment.insert(options.environment.end(),
-                                   {{"LANG", commaLocale}, {"LC_ALL", commaLocale}});
-        options.output = ChildProcess::Stream::file(logPath());
-        options.error = ChildProcess::Stream::output();
-        std::string error;
-        m_app = ChildProcess::spawn({HOVRIN_APP_PATH}, options, error);
-        ASSERT_TRUE(m_app) << error;
-        m_application = ScreenReader::application(m_app->pid(), 20s);
-        ASSERT_TRUE(m_application)
-            << "hovrin (" << m_app->pid() << ") never appeared on the accessibility bus; it lists "
-            << testing::PrintToString(ScreenReader::applicationProcesses()) << "\n"
-            << log();
+        ASSERT_NO_FATAL_FAILURE(
+            startApplication(nlohmann::json{{"Hovrin.settings.v1",
+                                             R"({"version": 3, "hasCompletedOnboarding": true})"}},
+                             {{"LANG", commaLocale}, {"LC_ALL", commaLocale}}, HOVRIN_APP_PATH));
         // Without a tray the menu opens as a window of its own at launch.
         ASSERT_TRUE(ScreenReader::waitFor([&] { return menu().has_value(); }, 20s))
             << "no menu window\n"
             << log();
     }
 
-    void TearDown() override { m_app.reset(); }
-
-    std::filesystem::path preferencesPath() const {
-        return m_scratch.path() / "config" / "hovrin" / "preferences.json";
-    }
-    std::string logPath() const { return (m_scratch.path() / "hovrin.log").string(); }
-    std::string log() const {
-        std::ifstream in(logPath());
-        return "--- hovrin log ---\n" +
-               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    std::optional<Element> window(const std::string& title) const {
-        for (const auto& child : m_application->children()) {
-            if (child.name() == title && child.showing()) {
-                return child;
-            }
-        }
-        return std::nullopt;
-    }
     std::optional<Element> menu() const { return window("Hovrin"); }
     // What a failed wait saw: every window of the application, as "title (showing)".
     std::string windows() const {
@@ -131,10 +100,6 @@ protected:
         }
         return (*settings)["dwell"]["enabled"].get<bool>();
     }
-
-    ScratchDirectory m_scratch{"hovrin-a11y"};
-    std::unique_ptr<ChildProcess> m_app;
-    std::optional<Element> m_application;
 };
 
 TEST_F(MenuAccessibility, EveryControlIsNamedAndHasARole) {
