@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QVector3D>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,32 @@ namespace {
 
 const std::vector<QString> pageFiles{"tour-00-welcome", "tour-01-permissions", "tour-02-connect",
                                      "tour-03-tryIt", "tour-04-done"};
+
+// What a transition passed through: the values read on every turn of the event loop until
+// `done` holds. A check on one moment would depend on how fast this machine draws; a value
+// seen strictly between the ends shows the item did not pop, however slow the frames.
+struct Transition {
+    std::vector<double> values;
+    bool ended = false;
+
+    bool passedBetween(double from, double to) const {
+        return std::any_of(values.begin(), values.end(), [&](double v) {
+            return v > std::min(from, to) && v < std::max(from, to);
+        });
+    }
+};
+
+Transition follow(const std::function<double()>& value, const std::function<bool()>& done,
+                  int ms = 3000) {
+    Transition seen;
+    seen.ended = waitUntil(
+        [&] {
+            seen.values.push_back(value());
+            return done();
+        },
+        ms);
+    return seen;
+}
 
 class TourLook : public TourShellTest {
 protected:
@@ -147,24 +174,33 @@ TEST_F(TourLook, APermissionsBadgeGrowsInAndShrinksAway) {
 
     rig->trust->setTrusted(true);
     rig->loop.advance(1.0);
-    ASSERT_TRUE(waitUntil([&] { return badge->isVisible(); }));
-    // Partway: both the badge and the button are between gone and there.
-    spin(60);
-    EXPECT_GT(badge->scale(), 0.0);
-    EXPECT_LT(badge->scale(), 1.0);
-    EXPECT_LT(badge->opacity(), 1.0);
-    EXPECT_GT(button->opacity(), 0.0);
-    EXPECT_LT(button->opacity(), 1.0);
-    ASSERT_TRUE(waitUntil([&] { return badge->opacity() == 1.0 && !button->isVisible(); }, 2000));
+    // Both the badge and the button pass between gone and there.
+    const auto scale = [&] { return badge->isVisible() ? badge->scale() : 0.0; };
+    const auto badgeOpacity = [&] { return badge->isVisible() ? badge->opacity() : 0.0; };
+    const auto buttonOpacity = [&] { return button->isVisible() ? button->opacity() : 0.0; };
+    const auto grown = [&] { return badgeOpacity() == 1.0 && !button->isVisible(); };
+    // One transition read three ways: the three values are read on the same turns.
+    Transition scaleIn, badgeIn, buttonOut;
+    scaleIn.ended = waitUntil(
+        [&] {
+            scaleIn.values.push_back(scale());
+            badgeIn.values.push_back(badgeOpacity());
+            buttonOut.values.push_back(buttonOpacity());
+            return grown() && scale() == 1.0;
+        },
+        3000);
+    ASSERT_TRUE(scaleIn.ended);
+    EXPECT_TRUE(scaleIn.passedBetween(0.0, 1.0)) << "the badge popped in";
+    EXPECT_TRUE(badgeIn.passedBetween(0.0, 1.0)) << "the badge did not fade in";
+    EXPECT_TRUE(buttonOut.passedBetween(1.0, 0.0)) << "the button did not fade out";
     EXPECT_DOUBLE_EQ(badge->scale(), 1.0);
 
     rig->trust->setTrusted(false);
     rig->loop.advance(1.0);
     ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
-    spin(60);
-    EXPECT_TRUE(badge->isVisible()) << "the badge stays while it shrinks away";
-    EXPECT_LT(badge->scale(), 1.0);
-    EXPECT_TRUE(waitUntil([&] { return !badge->isVisible(); }, 2000));
+    const Transition shrink = follow(scale, [&] { return !badge->isVisible(); });
+    ASSERT_TRUE(shrink.ended) << "the badge stays";
+    EXPECT_TRUE(shrink.passedBetween(1.0, 0.0)) << "the badge vanished rather than shrink away";
 }
 
 // A badge that comes on screen with its page grows in too, rather than popping in.
@@ -181,11 +217,10 @@ TEST_F(TourLook, TheGotItBadgeGrowsInWhenTheGoalIsReached) {
         session->click(PointerTarget::MouseButtonKind::Left, 1);
     }
     ASSERT_TRUE(session->property("reached").toBool());
-    ASSERT_TRUE(waitUntil([&] { return badge->isVisible(); }));
-    spin(60);
-    EXPECT_GT(badge->scale(), 0.0);
-    EXPECT_LT(badge->scale(), 1.0);
-    EXPECT_TRUE(waitUntil([&] { return badge->scale() == 1.0; }, 2000));
+    const Transition grow = follow([&] { return badge->isVisible() ? badge->scale() : 0.0; },
+                                   [&] { return badge->isVisible() && badge->scale() == 1.0; });
+    ASSERT_TRUE(grow.ended);
+    EXPECT_TRUE(grow.passedBetween(0.0, 1.0)) << "the badge popped in";
 }
 
 QColor colourAt(const QImage& image, QPointF at) {
