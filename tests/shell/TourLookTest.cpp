@@ -2,7 +2,8 @@
 // page saved as a screenshot with its texts inside the page and their cards, the studio lit
 // metal of the 3D earbuds, the badges' transitions, the practice area's rounded clip, the
 // practice button's soft hover shadow and the filled primary button.
-#include "ShellFixture.h"
+#include "SceneTexts.h"
+#include "TourFixture.h"
 #include "app/Views/Tour/NotificationCenter.h"
 #include "app/Views/Tour/PracticeSession.h"
 
@@ -52,30 +53,12 @@ Transition follow(const std::function<double()>& value, const std::function<bool
     return seen;
 }
 
-class TourLook : public ShellTest {
+class TourLook : public TourShellTest {
 protected:
     // A first run: the tour opens at launch, drawn with GL.
     void launchTour(int step, RigOptions options = {}) {
-        options.settings.hasCompletedOnboarding = false;
-        options.tourStep = step;
-        options.simulatedBluetooth = true;
-        launch(options);
-        ASSERT_TRUE(waitUntil([this] { return tour() && tour()->isExposed(); }));
-        ASSERT_TRUE(waitUntil([this] { return item("primaryButton") != nullptr; }));
-    }
-    QQuickWindow* tour() const { return app->window("tour"); }
-    QQuickItem* item(const char* name) const {
-        QQuickItem* loader = findItem(tour(), "tourContent");
-        auto* content = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-        return content ? content->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
-    }
-    QQuickItem* page() const {
-        auto* stack = item("pageStack");
-        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-    }
-    QQuickItem* pageItem(const char* name) const {
-        QQuickItem* current = page();
-        return current ? current->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+        launch(firstRun(step, options));
+        waitForTour();
     }
     bool showing(const char* pageClass) const {
         QQuickItem* current = page();
@@ -87,42 +70,6 @@ protected:
         return i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
     }
 };
-
-bool effectivelyVisible(QQuickItem* item) {
-    for (QQuickItem* i = item; i; i = i->parentItem()) {
-        if (!i->isVisible() || i->opacity() == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void collectTexts(QQuickItem* item, std::vector<QQuickItem*>& texts) {
-    if (!item->isVisible()) {
-        return;
-    }
-    if ((item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) &&
-        !item->property("text").toString().isEmpty()) {
-        texts.push_back(item);
-    }
-    for (QQuickItem* child : item->childItems()) {
-        collectTexts(child, texts);
-    }
-}
-
-// Where a text draws its characters: its painted size placed by its alignment.
-QRectF paintedRect(QQuickItem* text) {
-    const double painted = text->property("contentWidth").toDouble();
-    const int alignment = text->property("effectiveHorizontalAlignment").toInt();
-    double left = 0;
-    if (alignment & Qt::AlignRight) {
-        left = text->width() - painted;
-    } else if (alignment & Qt::AlignHCenter) {
-        left = (text->width() - painted) / 2;
-    }
-    return text->mapRectToScene(
-        QRectF(left, 0, painted, text->property("contentHeight").toDouble()));
-}
 
 // The rounded, filled rectangles a text sits on: the pages' cards and boxes.
 std::vector<QQuickItem*> cardsOf(QQuickItem* text, QQuickItem* page) {
@@ -181,8 +128,7 @@ TEST_F(TourLook, TheMetalStemEndsReflectTheStudio) {
     launchTour(0);
     QQuickItem* view = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        QQuickItem* loader = item("earbuds");
-        view = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+        view = earbuds();
         return view != nullptr;
     }));
     for (const char* light : {"keyLight", "fillLight"}) {
