@@ -2,7 +2,8 @@
 // page saved as a screenshot with its texts inside the page and their cards, the studio lit
 // metal of the 3D earbuds, the badges' transitions, the practice area's rounded clip, the
 // practice button's soft hover shadow and the filled primary button.
-#include "ShellFixture.h"
+#include "SceneTexts.h"
+#include "TourFixture.h"
 #include "app/Views/Tour/NotificationCenter.h"
 #include "app/Views/Tour/PracticeSession.h"
 
@@ -12,6 +13,7 @@
 #include <QQuickItem>
 #include <QVector3D>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,30 +27,38 @@ namespace {
 const std::vector<QString> pageFiles{"tour-00-welcome", "tour-01-permissions", "tour-02-connect",
                                      "tour-03-tryIt", "tour-04-done"};
 
-class TourLook : public ShellTest {
+// What a transition passed through: the values read on every turn of the event loop until
+// `done` holds. A check on one moment would depend on how fast this machine draws; a value
+// seen strictly between the ends shows the item did not pop, however slow the frames.
+struct Transition {
+    std::vector<double> values;
+    bool ended = false;
+
+    bool passedBetween(double from, double to) const {
+        return std::any_of(values.begin(), values.end(), [&](double v) {
+            return v > std::min(from, to) && v < std::max(from, to);
+        });
+    }
+};
+
+Transition follow(const std::function<double()>& value, const std::function<bool()>& done,
+                  int ms = 3000) {
+    Transition seen;
+    seen.ended = waitUntil(
+        [&] {
+            seen.values.push_back(value());
+            return done();
+        },
+        ms);
+    return seen;
+}
+
+class TourLook : public TourShellTest {
 protected:
     // A first run: the tour opens at launch, drawn with GL.
     void launchTour(int step, RigOptions options = {}) {
-        options.settings.hasCompletedOnboarding = false;
-        options.tourStep = step;
-        options.simulatedBluetooth = true;
-        launch(options);
-        ASSERT_TRUE(waitUntil([this] { return tour() && tour()->isExposed(); }));
-        ASSERT_TRUE(waitUntil([this] { return item("primaryButton") != nullptr; }));
-    }
-    QQuickWindow* tour() const { return app->window("tour"); }
-    QQuickItem* item(const char* name) const {
-        QQuickItem* loader = findItem(tour(), "tourContent");
-        auto* content = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-        return content ? content->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
-    }
-    QQuickItem* page() const {
-        auto* stack = item("pageStack");
-        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-    }
-    QQuickItem* pageItem(const char* name) const {
-        QQuickItem* current = page();
-        return current ? current->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+        launch(firstRun(step, options));
+        waitForTour();
     }
     bool showing(const char* pageClass) const {
         QQuickItem* current = page();
@@ -60,42 +70,6 @@ protected:
         return i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
     }
 };
-
-bool effectivelyVisible(QQuickItem* item) {
-    for (QQuickItem* i = item; i; i = i->parentItem()) {
-        if (!i->isVisible() || i->opacity() == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void collectTexts(QQuickItem* item, std::vector<QQuickItem*>& texts) {
-    if (!item->isVisible()) {
-        return;
-    }
-    if ((item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) &&
-        !item->property("text").toString().isEmpty()) {
-        texts.push_back(item);
-    }
-    for (QQuickItem* child : item->childItems()) {
-        collectTexts(child, texts);
-    }
-}
-
-// Where a text draws its characters: its painted size placed by its alignment.
-QRectF paintedRect(QQuickItem* text) {
-    const double painted = text->property("contentWidth").toDouble();
-    const int alignment = text->property("effectiveHorizontalAlignment").toInt();
-    double left = 0;
-    if (alignment & Qt::AlignRight) {
-        left = text->width() - painted;
-    } else if (alignment & Qt::AlignHCenter) {
-        left = (text->width() - painted) / 2;
-    }
-    return text->mapRectToScene(
-        QRectF(left, 0, painted, text->property("contentHeight").toDouble()));
-}
 
 // The rounded, filled rectangles a text sits on: the pages' cards and boxes.
 std::vector<QQuickItem*> cardsOf(QQuickItem* text, QQuickItem* page) {
@@ -154,8 +128,7 @@ TEST_F(TourLook, TheMetalStemEndsReflectTheStudio) {
     launchTour(0);
     QQuickItem* view = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        QQuickItem* loader = item("earbuds");
-        view = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+        view = earbuds();
         return view != nullptr;
     }));
     for (const char* light : {"keyLight", "fillLight"}) {
@@ -201,24 +174,33 @@ TEST_F(TourLook, APermissionsBadgeGrowsInAndShrinksAway) {
 
     rig->trust->setTrusted(true);
     rig->loop.advance(1.0);
-    ASSERT_TRUE(waitUntil([&] { return badge->isVisible(); }));
-    // Partway: both the badge and the button are between gone and there.
-    spin(60);
-    EXPECT_GT(badge->scale(), 0.0);
-    EXPECT_LT(badge->scale(), 1.0);
-    EXPECT_LT(badge->opacity(), 1.0);
-    EXPECT_GT(button->opacity(), 0.0);
-    EXPECT_LT(button->opacity(), 1.0);
-    ASSERT_TRUE(waitUntil([&] { return badge->opacity() == 1.0 && !button->isVisible(); }, 2000));
+    // Both the badge and the button pass between gone and there.
+    const auto scale = [&] { return badge->isVisible() ? badge->scale() : 0.0; };
+    const auto badgeOpacity = [&] { return badge->isVisible() ? badge->opacity() : 0.0; };
+    const auto buttonOpacity = [&] { return button->isVisible() ? button->opacity() : 0.0; };
+    const auto grown = [&] { return badgeOpacity() == 1.0 && !button->isVisible(); };
+    // One transition read three ways: the three values are read on the same turns.
+    Transition scaleIn, badgeIn, buttonOut;
+    scaleIn.ended = waitUntil(
+        [&] {
+            scaleIn.values.push_back(scale());
+            badgeIn.values.push_back(badgeOpacity());
+            buttonOut.values.push_back(buttonOpacity());
+            return grown() && scale() == 1.0;
+        },
+        3000);
+    ASSERT_TRUE(scaleIn.ended);
+    EXPECT_TRUE(scaleIn.passedBetween(0.0, 1.0)) << "the badge popped in";
+    EXPECT_TRUE(badgeIn.passedBetween(0.0, 1.0)) << "the badge did not fade in";
+    EXPECT_TRUE(buttonOut.passedBetween(1.0, 0.0)) << "the button did not fade out";
     EXPECT_DOUBLE_EQ(badge->scale(), 1.0);
 
     rig->trust->setTrusted(false);
     rig->loop.advance(1.0);
     ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
-    spin(60);
-    EXPECT_TRUE(badge->isVisible()) << "the badge stays while it shrinks away";
-    EXPECT_LT(badge->scale(), 1.0);
-    EXPECT_TRUE(waitUntil([&] { return !badge->isVisible(); }, 2000));
+    const Transition shrink = follow(scale, [&] { return !badge->isVisible(); });
+    ASSERT_TRUE(shrink.ended) << "the badge stays";
+    EXPECT_TRUE(shrink.passedBetween(1.0, 0.0)) << "the badge vanished rather than shrink away";
 }
 
 // A badge that comes on screen with its page grows in too, rather than popping in.
@@ -235,11 +217,10 @@ TEST_F(TourLook, TheGotItBadgeGrowsInWhenTheGoalIsReached) {
         session->click(PointerTarget::MouseButtonKind::Left, 1);
     }
     ASSERT_TRUE(session->property("reached").toBool());
-    ASSERT_TRUE(waitUntil([&] { return badge->isVisible(); }));
-    spin(60);
-    EXPECT_GT(badge->scale(), 0.0);
-    EXPECT_LT(badge->scale(), 1.0);
-    EXPECT_TRUE(waitUntil([&] { return badge->scale() == 1.0; }, 2000));
+    const Transition grow = follow([&] { return badge->isVisible() ? badge->scale() : 0.0; },
+                                   [&] { return badge->isVisible() && badge->scale() == 1.0; });
+    ASSERT_TRUE(grow.ended);
+    EXPECT_TRUE(grow.passedBetween(0.0, 1.0)) << "the badge popped in";
 }
 
 QColor colourAt(const QImage& image, QPointF at) {
