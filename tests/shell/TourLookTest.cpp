@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QVector3D>
 #include <algorithm>
@@ -159,46 +160,62 @@ TEST_F(TourLook, TheMetalStemEndsReflectTheStudio) {
 }
 
 // Granting a permission while its page shows: the button fades out and the badge grows in on
-// a spring of about 0.3 s, neither popping; taking it back shrinks the badge away again.
-TEST_F(TourLook, APermissionsBadgeGrowsInAndShrinksAway) {
+// a spring of about 0.3 s, neither popping. The page moves on by itself 0.7 s after the grant,
+// taking its items with it (on a slow machine before the spring ends), so the test reads the
+// items through guarded pointers and ends once each value was seen between its ends.
+TEST_F(TourLook, APermissionsBadgeGrowsInAsItsButtonFadesOut) {
     RigOptions options;
     options.trusted = false;
     launchTour(1, options);
     ASSERT_TRUE(waitUntil([&] { return showing("PermissionsStep"); }));
-    QQuickItem* badge = pageItem("AccessibilityBadge");
-    QQuickItem* button = pageItem("AccessibilityButton");
-    ASSERT_NE(badge, nullptr);
-    ASSERT_NE(button, nullptr);
+    const QPointer<QQuickItem> badge = pageItem("AccessibilityBadge");
+    const QPointer<QQuickItem> button = pageItem("AccessibilityButton");
+    ASSERT_FALSE(badge.isNull());
+    ASSERT_FALSE(button.isNull());
     EXPECT_FALSE(badge->isVisible());
     EXPECT_TRUE(button->isVisible());
 
     rig->trust->setTrusted(true);
     rig->loop.advance(1.0);
-    // Both the badge and the button pass between gone and there.
-    const auto scale = [&] { return badge->isVisible() ? badge->scale() : 0.0; };
-    const auto badgeOpacity = [&] { return badge->isVisible() ? badge->opacity() : 0.0; };
-    const auto buttonOpacity = [&] { return button->isVisible() ? button->opacity() : 0.0; };
-    const auto grown = [&] { return badgeOpacity() == 1.0 && !button->isVisible(); };
-    // One transition read three ways: the three values are read on the same turns.
+    // One transition read three ways, each value read on the same turns of the loop.
     Transition scaleIn, badgeIn, buttonOut;
-    scaleIn.ended = waitUntil(
+    const auto seenAll = [&] {
+        return scaleIn.passedBetween(0.0, 1.0) && badgeIn.passedBetween(0.0, 1.0) &&
+               buttonOut.passedBetween(1.0, 0.0);
+    };
+    waitUntil(
         [&] {
-            scaleIn.values.push_back(scale());
-            badgeIn.values.push_back(badgeOpacity());
-            buttonOut.values.push_back(buttonOpacity());
-            return grown() && scale() == 1.0;
+            if (badge.isNull() || button.isNull()) {
+                return true;
+            }
+            const bool shown = badge->isVisible();
+            scaleIn.values.push_back(shown ? badge->scale() : 0.0);
+            badgeIn.values.push_back(shown ? badge->opacity() : 0.0);
+            buttonOut.values.push_back(button->isVisible() ? button->opacity() : 0.0);
+            const bool settled = shown && badge->scale() == 1.0 && !button->isVisible();
+            return seenAll() || settled;
         },
         3000);
-    ASSERT_TRUE(scaleIn.ended);
     EXPECT_TRUE(scaleIn.passedBetween(0.0, 1.0)) << "the badge popped in";
     EXPECT_TRUE(badgeIn.passedBetween(0.0, 1.0)) << "the badge did not fade in";
     EXPECT_TRUE(buttonOut.passedBetween(1.0, 0.0)) << "the button did not fade out";
-    EXPECT_DOUBLE_EQ(badge->scale(), 1.0);
+}
+
+// Taking a permission back: the badge shrinks away rather than vanish. The page shows granted
+// from the start, so it stays where it is.
+TEST_F(TourLook, ATakenBackPermissionsBadgeShrinksAway) {
+    launchTour(1);
+    ASSERT_TRUE(waitUntil([&] { return showing("PermissionsStep"); }));
+    const QPointer<QQuickItem> badge = pageItem("AccessibilityBadge");
+    ASSERT_FALSE(badge.isNull());
+    ASSERT_TRUE(waitUntil([&] { return badge->isVisible() && badge->scale() == 1.0; }));
 
     rig->trust->setTrusted(false);
     rig->loop.advance(1.0);
-    ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
-    const Transition shrink = follow(scale, [&] { return !badge->isVisible(); });
+    const Transition shrink =
+        follow([&] { return badge && badge->isVisible() ? badge->scale() : 0.0; },
+               [&] { return badge.isNull() || !badge->isVisible(); });
+    ASSERT_FALSE(badge.isNull());
     ASSERT_TRUE(shrink.ended) << "the badge stays";
     EXPECT_TRUE(shrink.passedBetween(1.0, 0.0)) << "the badge vanished rather than shrink away";
 }
@@ -210,15 +227,17 @@ TEST_F(TourLook, TheGotItBadgeGrowsInWhenTheGoalIsReached) {
     // Whatever ran when the page was made is over.
     spin(600);
     auto* session = page()->findChild<PracticeSession*>("practiceSession");
-    QQuickItem* badge = pageItem("gotItBadge");
+    const QPointer<QQuickItem> badge = pageItem("gotItBadge");
     ASSERT_NE(session, nullptr);
-    ASSERT_NE(badge, nullptr);
+    ASSERT_FALSE(badge.isNull());
     for (int i = 0; i < 3; ++i) {
         session->click(PointerTarget::MouseButtonKind::Left, 1);
     }
     ASSERT_TRUE(session->property("reached").toBool());
-    const Transition grow = follow([&] { return badge->isVisible() ? badge->scale() : 0.0; },
-                                   [&] { return badge->isVisible() && badge->scale() == 1.0; });
+    const Transition grow =
+        follow([&] { return badge && badge->isVisible() ? badge->scale() : 0.0; },
+               [&] { return badge.isNull() || (badge->isVisible() && badge->scale() == 1.0); });
+    ASSERT_FALSE(badge.isNull());
     ASSERT_TRUE(grow.ended);
     EXPECT_TRUE(grow.passedBetween(0.0, 1.0)) << "the badge popped in";
 }
