@@ -85,7 +85,7 @@ std::optional<GestureEvent> GestureDetector::process(const MotionSample& sample,
         event = tiltEvent;
 
     if (event) {
-        m_cooldownUntil = event->time + settings.cooldown;
+        m_cooldownUntil = event->time + cooldownRange.take(settings.cooldown);
         m_awaitingStill = true;
         m_stillSince.reset();
         m_tiltCandidate.reset();
@@ -192,6 +192,7 @@ std::optional<GestureEvent> GestureDetector::detectNod(double now) {
     // a pose reached quickly while heading for the peak is never a start, and a start whose
     // dip is deep enough but has not come back yet holds back every start up to its peak.
     const double newestPitch = p[n - 1].pitch;
+    const double nodAmplitude = nodAmplitudeRange.take(settings.nodAmplitude);
     std::size_t heldUntil = 0;
     for (std::size_t i = lo; i + 3 <= n; ++i) {
         if (!(now - p[i].t <= settings.nodWindow) || i < heldUntil)
@@ -200,7 +201,7 @@ std::optional<GestureEvent> GestureDetector::detectNod(double now) {
         const double up = s.pitchMax - p[i].pitch;
         const double down = p[i].pitch - s.pitchMin;
         const double depth = std::max(up, down);
-        if (!(depth >= settings.nodAmplitude) || !(depth > 0))
+        if (!(depth >= nodAmplitude) || !(depth > 0))
             continue;
         if (up != down && reachedHeadingFor(i, up > down))
             continue;
@@ -247,7 +248,7 @@ std::optional<GestureEvent> GestureDetector::detectShake(double now) const {
     double largest = 0;
     double pitchMax = first->pitch, pitchMin = first->pitch;
     double peakSpeed = 0;
-    const double amplitude = settings.shakeAmplitude;
+    const double amplitude = shakeAmplitudeRange.take(settings.shakeAmplitude);
 
     for (auto it = first + 1; it != history.end(); ++it) {
         const double y = it->yaw;
@@ -306,8 +307,9 @@ std::optional<GestureEvent> GestureDetector::updateTilt(double roll, double time
     }
     const double rel = AngleMath::wrappedDeltaDegrees(roll, *m_rollBaseline);
     const double magnitude = std::abs(rel);
+    const double tiltAngle = tiltAngleRange.take(settings.tiltAngle);
 
-    if (magnitude < neutralBand * settings.tiltAngle) {
+    if (magnitude < neutralBand * tiltAngle) {
         *m_rollBaseline += baselineFollow * rel;
         m_tiltLatched = false;
         m_tiltCandidate.reset();
@@ -327,7 +329,7 @@ std::optional<GestureEvent> GestureDetector::updateTilt(double roll, double time
         return std::nullopt;
     if (m_tiltLatched)
         return std::nullopt;
-    if (!(magnitude >= settings.tiltAngle)) {
+    if (!(magnitude >= tiltAngle)) {
         m_tiltCandidate.reset();
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 #include "core/GestureSettings.h"
 #include "core/HeadGesture.h"
 #include "core/MotionSample.h"
+#include "core/SettingRange.h"
 
 #include <cstddef>
 #include <limits>
@@ -37,6 +38,17 @@ public:
     // passed over, so the work per sample and the history's size stay bounded whatever the
     // rate.
     static constexpr double minPoseSpacing = 0.0005;
+
+    // The stored thresholds as the detector takes them. Below half the views' lowest (3°, 4°
+    // and 10°) a resting head's jitter would pass for a gesture, and a tilt angle below zero
+    // would fire a tilt every few seconds with the head still; above, a nod deeper than pitch
+    // goes, a swing wider than half a turn or a tilt past the shoulder is none a head makes.
+    static constexpr SettingRange nodAmplitudeRange{1.5, 90};
+    static constexpr SettingRange shakeAmplitudeRange{2, 180};
+    static constexpr SettingRange tiltAngleRange{5, 90};
+    // Twenty times the default quiet time; a longer one would end head gestures for good after
+    // the first.
+    static constexpr SettingRange cooldownRange{0, 10};
 
     explicit GestureDetector(const GestureSettings& settings = {});
 

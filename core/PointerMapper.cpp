@@ -12,12 +12,14 @@ double usableSensitivity(double stored) {
 
 double axisSpeed(double rate, const PointerSettings& settings) {
     const double magnitude = std::abs(rate);
-    if (!(magnitude > settings.deadzone))
+    const double deadzone = deadzoneRange.take(settings.deadzone);
+    if (!(magnitude > deadzone))
         return 0;
-    const double excess = magnitude - settings.deadzone;
+    const double excess = magnitude - deadzone;
     // The gain grows with the excess rate and stops growing at 180 deg/s (excess / 60 = 3).
-    const double speed = usableSensitivity(settings.sensitivity) * (excess * pixelsPerDegree) *
-                         (1 + settings.acceleration * std::min(excess / 60, 3.0));
+    const double speed =
+        usableSensitivity(settings.sensitivity) * (excess * pixelsPerDegree) *
+        (1 + accelerationRange.take(settings.acceleration) * std::min(excess / 60, 3.0));
     if (!std::isfinite(speed))
         return 0;
     return rate < 0 ? -speed : speed;

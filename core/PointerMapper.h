@@ -2,6 +2,7 @@
 
 #include "core/AngularRates.h"
 #include "core/PointerSettings.h"
+#include "core/SettingRange.h"
 #include "core/Vec2.h"
 
 namespace hovrin::PointerMapper {
@@ -15,6 +16,16 @@ inline constexpr double pixelsPerDegree = 28;
 // two); a stored value past it is no speed at all and would fling the pointer to an edge or,
 // overflowing, stop it. The mapper takes the stored sensitivity within ±sensitivityLimit.
 inline constexpr double sensitivityLimit = 40;
+
+// The views offer an acceleration of 0 to 2. Ten times that still gives a speed (61 times the
+// base at the top of the gain's growth); below -1/3 the gain turns negative on fast turns and
+// moves the pointer against the head.
+inline constexpr SettingRange accelerationRange{-1.0 / 3.0, 20};
+
+// The views offer a dead zone of 0 to 20°/s; at ten times that a quick turn still moves the
+// pointer, where a larger one leaves it still for good. Below zero a resting head's jitter
+// would drive the pointer.
+inline constexpr SettingRange deadzoneRange{0, 200};
 
 // The stored sensitivity as the mapper takes it: a finite value bounded, any other unchanged.
 double usableSensitivity(double stored);

@@ -10,6 +10,12 @@
 
 namespace hovrin {
 
+// The largest trace a replay or the trace tool takes. At 1000 samples a second, the fastest
+// trackers send, a sample takes about 45 bytes: 64 MB holds over twenty minutes of it, hours at
+// the usual rates. Anything larger is not a recording, and its samples alone would take several
+// times its size in memory.
+inline constexpr std::size_t maxTraceBytes = 64 * 1024 * 1024;
+
 struct TraceError {
     std::size_t line = 0; // 1-based, counting blank lines
     std::string message;  // one line, for a user to act on

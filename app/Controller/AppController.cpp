@@ -123,7 +123,7 @@ AppController::AppController(MainLoop& loop, AppServices services, QObject* pare
     }
     m_gestures = GestureDetector(m_settings.gestures);
     m_dwell = DwellDetector(m_settings.dwell);
-    m_rangeReport.check(m_settings.pointer);
+    m_rangeReport.check(m_settings.pointer, m_settings.gestures);
 
     for (auto signal :
          {&AppController::trackingEnabledChanged, &AppController::modeChanged,
@@ -146,7 +146,7 @@ void AppController::setSettings(const AppSettings& settings) {
     }
     m_settings = settings;
     saveSettings();
-    m_rangeReport.check(m_settings.pointer);
+    m_rangeReport.check(m_settings.pointer, m_settings.gestures);
     applySettings();
     Q_EMIT settingsChanged();
 }

@@ -27,6 +27,8 @@ public:
     virtual void start(Callbacks callbacks) { static_cast<void>(callbacks); }
     // Called every fifth housekeeping second.
     virtual void announceIfPending() {}
+    // The build reads the release feed, so update checks may run.
+    virtual bool readsFeed() const { return false; }
     // What the menu and the update window bind to; null when there is no updater.
     virtual QObject* viewModel() { return nullptr; }
 };

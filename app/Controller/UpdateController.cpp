@@ -238,6 +238,10 @@ bool UpdateController::canInstallAutomatically() const {
            m_available->release.archiveSignature() && m_installer->canReplaceSelf();
 }
 
+bool UpdateController::readsFeed() const {
+    return m_source->readsFeed();
+}
+
 bool UpdateController::adHocSigned() const {
     return m_installer->isAdHocSigned();
 }

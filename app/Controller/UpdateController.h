@@ -89,6 +89,7 @@ public:
     void start(Callbacks callbacks) override;
     void announceIfPending() override;
     QObject* viewModel() override { return this; }
+    bool readsFeed() const override;
 
     void checkIfDue();
     void check(bool manual);

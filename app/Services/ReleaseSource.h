@@ -17,6 +17,8 @@ public:
     virtual ~ReleaseSource() = default;
     // False when the build reads no feed and no test release is set: the updater stays off.
     virtual bool hasReleaseSource() const = 0;
+    // The build reads the release feed, whether or not a test release stands in for it now.
+    virtual bool readsFeed() const = 0;
     // The release comes from a local test file: every check counts as manual.
     virtual bool isTestRelease() const = 0;
     // The running application's version text, "0" when it has none.

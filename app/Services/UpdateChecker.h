@@ -58,6 +58,7 @@ public:
     static std::string currentVersion(const ApplicationBundle& bundle);
 
     bool hasReleaseSource() const override { return m_testRelease || m_feed.enabled; }
+    bool readsFeed() const override { return m_feed.enabled; }
     bool isTestRelease() const override { return m_testRelease.has_value(); }
     std::string currentVersion() const override { return currentVersion(*m_bundle); }
     void fetchLatestRelease(std::function<void(Result)> done) override;

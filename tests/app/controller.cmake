@@ -17,6 +17,7 @@ add_executable(hovrin_app_controller_test
     controller/LocaleTest.cpp
     controller/MotionRoadTest.cpp
     controller/ScrollTest.cpp
+    controller/SettingsRangeTest.cpp
     controller/SleepingFramesTest.cpp
     controller/TrackingTest.cpp
 )

@@ -6,6 +6,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace hovrin {
 namespace {
@@ -289,6 +291,48 @@ TEST(GestureDetector, RelativeRollAndTiltBaseline) {
     EXPECT_EQ(d.relativeRoll(25), 0);
     d.process({0.01, 0, 0, radians(33)}, {}); // the next sample becomes neutral
     EXPECT_NEAR(d.relativeRoll(33), 0, 1e-9);
+}
+
+// A stored threshold or quiet time beyond its bound detects as the bound does. Unbounded, a
+// nod, shake or tilt threshold below zero let a resting head's jitter fire gestures (a tilt every
+// few seconds), and a huge quiet time ended head gestures for good after the first.
+TEST(GestureDetector, ThresholdsBeyondTheirBoundsDetectAsTheBound) {
+    struct Field {
+        const char* name;
+        double GestureSettings::*member;
+        SettingRange range;
+    };
+    const Field fields[] = {
+        {"nodAmplitude", &GestureSettings::nodAmplitude, GestureDetector::nodAmplitudeRange},
+        {"shakeAmplitude", &GestureSettings::shakeAmplitude, GestureDetector::shakeAmplitudeRange},
+        {"tiltAngle", &GestureSettings::tiltAngle, GestureDetector::tiltAngleRange},
+        {"cooldown", &GestureSettings::cooldown, GestureDetector::cooldownRange},
+    };
+    // A resting, jittering head, then a nod, a shake, a tilt and, after a long rest, a nod.
+    HeadMotionFixture fx(100);
+    fx.rest(0.5).noise(6, 0.6).rest(0.5).nod(8, 0.16).rest(1).shake(15, 4, 1.0).rest(1);
+    fx.tilt(30, 0.6).tilt(0, 1).rest(11).nod(8, 0.16).rest(1);
+    const auto events = [&](const Field& field, double value) {
+        GestureSettings settings;
+        settings.*field.member = value;
+        std::vector<std::string> found;
+        for (const auto& d : runDetector(fx.samples(), HeadGestureSet::all(), settings)) {
+            found.push_back(std::string(gestureName(d.event.gesture)) + "@" +
+                            std::to_string(d.event.time));
+        }
+        return found;
+    };
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.name);
+        const auto atLow = events(field, field.range.low);
+        const auto atHigh = events(field, field.range.high);
+        for (const double beyond : {1.0, 1e15, 1e308}) {
+            EXPECT_EQ(events(field, field.range.low - beyond), atLow) << -beyond;
+            EXPECT_EQ(events(field, field.range.high + beyond), atHigh) << beyond;
+        }
+    }
+    // At the defaults the stream holds each gesture once, the late nod included.
+    EXPECT_EQ(events(fields[0], GestureSettings{}.nodAmplitude).size(), 4u);
 }
 
 } // namespace

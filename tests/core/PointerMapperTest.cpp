@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 namespace hovrin {
 namespace {
@@ -131,6 +132,54 @@ TEST(AxisSpeed, SensitivityBeyondItsBoundActsAsTheBound) {
         }
     }
     EXPECT_EQ(speed(-bound, 33), -speed(bound, 33));
+}
+
+// A stored acceleration or dead zone beyond its bound moves the pointer as the bound does: a
+// huge acceleration overflowed and stopped the pointer, a hugely negative one flung it to an
+// edge, a huge dead zone left it still and a negative one let a resting head's jitter drive it.
+// Within the bound a value is taken as stored.
+TEST(AxisSpeed, AccelerationAndDeadzoneBeyondTheirBoundsActAsTheBound) {
+    struct Field {
+        const char* name;
+        double PointerSettings::*member;
+        SettingRange range;
+        double within;
+    };
+    const Field fields[] = {
+        {"acceleration", &PointerSettings::acceleration, PointerMapper::accelerationRange, 1.7},
+        {"deadzone", &PointerSettings::deadzone, PointerMapper::deadzoneRange, 17},
+    };
+    for (const Field& field : fields) {
+        const auto speed = [&](double value, double rate) {
+            PointerSettings s;
+            s.*field.member = value;
+            return PointerMapper::axisSpeed(rate, s);
+        };
+        for (const double rate : {0.0, 0.5, 33.0, -300.0, 600.0}) {
+            SCOPED_TRACE(std::string(field.name) + ", rate " + std::to_string(rate));
+            for (const double beyond : {1e-3, 10.0, 1e15, 1e308}) {
+                EXPECT_EQ(speed(field.range.high + beyond, rate), speed(field.range.high, rate))
+                    << field.range.high + beyond;
+                EXPECT_EQ(speed(field.range.low - beyond, rate), speed(field.range.low, rate))
+                    << field.range.low - beyond;
+            }
+        }
+        // Within, the value is used as stored, not moved towards an end.
+        EXPECT_NE(speed(field.within, 300), speed(field.range.high, 300)) << field.name;
+        EXPECT_NE(speed(field.within, 300), speed(field.range.low, 300)) << field.name;
+    }
+    // At the bounds the pointer still follows a quick turn, and a still head moves nothing.
+    PointerSettings s;
+    s.deadzone = -5;
+    EXPECT_EQ(PointerMapper::axisSpeed(0, s), 0);
+    s.deadzone = 1e308;
+    EXPECT_GT(PointerMapper::axisSpeed(600, s), 0);
+    s = PointerSettings{};
+    for (const double acceleration : {-1e308, 1e308}) {
+        s.acceleration = acceleration;
+        EXPECT_GT(PointerMapper::axisSpeed(100, s), 0) << acceleration;
+        EXPECT_TRUE(std::isfinite(PointerMapper::axisSpeed(100, s))) << acceleration;
+    }
 }
 
 } // namespace

@@ -4,13 +4,10 @@
 // and step and moves so that the shown text changes; the tour closes from its close control;
 // a picker's headers are headings and its current entry is the checked one.
 
-#include "AccessibilityBus.h"
-#include "PrivateSessionBus.h"
+#include "AccessibleApplicationTest.h"
+#include "AccessibleDesktop.h"
 #include "ScreenReader.h"
-#include "XvfbServer.h"
 #include "support/ChildProcess.h"
-#include "support/OrphanReaper.h"
-#include "support/PrivateHome.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
@@ -37,9 +34,6 @@
 #ifndef HOVRIN_APP_PATH
 #error "HOVRIN_APP_PATH must name the hovrin binary"
 #endif
-#ifndef HOVRIN_ATSPI_BUS_LAUNCHER
-#error "HOVRIN_ATSPI_BUS_LAUNCHER must name at-spi-bus-launcher (empty when it was not found)"
-#endif
 #if !defined(HOVRIN_CMAKE_COMMAND) || !defined(HOVRIN_BUILD_DIR)
 #error "HOVRIN_CMAKE_COMMAND and HOVRIN_BUILD_DIR install the build for the update window"
 #endif
@@ -60,48 +54,7 @@ constexpr const char* updateTitle = "Hovrin Update";
 // application saves a change within milliseconds.
 constexpr auto settleTime = 500ms;
 
-// One desktop for the whole process: libatspi's connection cannot move to another bus.
-struct Desktop : testing::Environment {
-    void TearDown() override {
-        launcher.reset();
-        bus.reset();
-        server.reset();
-        reaper.reset();
-    }
-
-    bool start() {
-        if (connected || !error.empty()) {
-            return connected;
-        }
-        reaper = std::make_unique<OrphanReaper>();
-        server = XvfbServer::start(error);
-        bus = server ? PrivateSessionBus::start(error) : nullptr;
-        if (!bus) {
-            return false;
-        }
-        std::filesystem::create_directories(runtime.path());
-        setenv("DISPLAY", server->displayName().c_str(), 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        unsetenv("AT_SPI_BUS_ADDRESS");
-        launcher = AccessibilityBus::start(HOVRIN_ATSPI_BUS_LAUNCHER, bus->address(), error);
-        connected = launcher && ScreenReader::connect();
-        if (launcher && !connected) {
-            error = "cannot connect to the accessibility bus";
-        }
-        return connected;
-    }
-
-    std::string error;
-    std::unique_ptr<OrphanReaper> reaper;
-    ScratchDirectory runtime{"hovrin-controls-runtime"};
-    std::unique_ptr<XvfbServer> server;
-    std::unique_ptr<PrivateSessionBus> bus;
-    std::unique_ptr<AccessibilityBus> launcher;
-    bool connected = false;
-};
-
-Desktop* const desktop = static_cast<Desktop*>(testing::AddGlobalTestEnvironment(new Desktop));
+AccessibleDesktop* const desktop = AccessibleDesktop::install("hovrin-controls-runtime");
 
 // A control pressed on the way to the one under test, in the window of that title.
 struct Step {
@@ -134,47 +87,26 @@ struct Launch {
     std::string program = HOVRIN_APP_PATH;
 };
 
-class ControlAccessibility : public testing::Test {
+class ControlAccessibility : public AccessibleApplicationTest {
 protected:
-    void SetUp() override {
-        const std::string launcher = HOVRIN_ATSPI_BUS_LAUNCHER;
-        if (const auto missing = firstMissing({"Xvfb", "dbus-daemon"})) {
-            HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
-        }
-        if (launcher.empty() || access(launcher.c_str(), X_OK) != 0) {
-            HOVRIN_SKIP_OUTSIDE_CI("at-spi-bus-launcher is not installed (package at-spi2-core)");
-        }
-        Desktop& d = *desktop;
-        ASSERT_TRUE(d.start()) << d.error;
-    }
+    ControlAccessibility() : AccessibleApplicationTest(desktop, "hovrin-controls") {}
 
-    void TearDown() override { m_app.reset(); }
+    void SetUp() override {
+        if (const auto missing = AccessibleDesktop::unavailable()) {
+            HOVRIN_SKIP_OUTSIDE_CI(*missing);
+        }
+        ASSERT_TRUE(desktop->start()) << desktop->error;
+    }
 
     // Starts the application on `settings` and the other stored preferences given.
     void launch(const std::string& settings, const Launch& how = {}) {
-        std::filesystem::create_directories(m_scratch.path() / "config" / "hovrin");
         nlohmann::json preferences = how.preferences;
         preferences["Hovrin.settings.v1"] = settings;
-        std::ofstream(preferencesPath()) << preferences;
-        ChildProcess::Options options;
-        options.cleanEnvironment = true;
-        options.environment = privateHome(m_scratch.path());
-        options.environment.insert(options.environment.end(),
-                                   {{"DISPLAY", desktop->server->displayName()},
-                                    {"DBUS_SESSION_BUS_ADDRESS", desktop->bus->address()},
-                                    {"QT_QPA_PLATFORM", "xcb"},
-                                    {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-                                    {"HOVRIN_MOTION_SOURCE", "none"}});
+        ChildProcess::Environment extra;
         if (!how.release.empty()) {
-            options.environment.emplace_back("HOVRIN_UPDATE_TEST_RELEASE", how.release);
+            extra.emplace_back("HOVRIN_UPDATE_TEST_RELEASE", how.release);
         }
-        options.output = ChildProcess::Stream::file(logPath());
-        options.error = ChildProcess::Stream::output();
-        std::string error;
-        m_app = ChildProcess::spawn({how.program}, options, error);
-        ASSERT_TRUE(m_app) << error;
-        m_application = ScreenReader::application(m_app->pid(), 20s);
-        ASSERT_TRUE(m_application) << "hovrin never appeared on the accessibility bus\n" << log();
+        startApplication(preferences, extra, how.program);
     }
 
     // A release newer than any build, with these assets; the file's path.
@@ -229,15 +161,6 @@ protected:
             << control.name() << " is announced as usable";
     }
 
-    std::filesystem::path preferencesPath() const {
-        return m_scratch.path() / "config" / "hovrin" / "preferences.json";
-    }
-    std::string logPath() const { return (m_scratch.path() / "hovrin.log").string(); }
-    std::string log() const {
-        std::ifstream in(logPath());
-        return "--- hovrin log ---\n" +
-               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     std::string preferencesBytes() const {
         std::ifstream in(preferencesPath(), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -256,14 +179,6 @@ protected:
         return settings[group][field].get<double>();
     }
 
-    std::optional<Element> window(const std::string& title) const {
-        for (const auto& child : m_application->children()) {
-            if (child.name() == title && child.showing()) {
-                return child;
-            }
-        }
-        return std::nullopt;
-    }
     // The titles of the windows shown now.
     std::vector<std::string> shownWindows() const {
         std::vector<std::string> titles;
@@ -336,10 +251,6 @@ protected:
     static void settle() {
         ScreenReader::waitFor([] { return false; }, settleTime);
     }
-
-    ScratchDirectory m_scratch{"hovrin-controls"};
-    std::unique_ptr<ChildProcess> m_app;
-    std::optional<Element> m_application;
 };
 
 // A port on 127.0.0.1 that takes connections and never answers them: a download from it stays

@@ -2,20 +2,16 @@
 // bus on it), driven from its menu as a screen reader or switch access drives it: each control
 // found by name and role, then its own action run.
 
-#include "AccessibilityBus.h"
-#include "PrivateSessionBus.h"
+#include "AccessibleApplicationTest.h"
+#include "AccessibleDesktop.h"
 #include "ScreenReader.h"
-#include "XvfbServer.h"
 #include "support/ChildProcess.h"
-#include "support/OrphanReaper.h"
-#include "support/PrivateHome.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
 #include <chrono>
 #include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -26,14 +22,10 @@
 #include <ostream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #ifndef HOVRIN_APP_PATH
 #error "HOVRIN_APP_PATH must name the hovrin binary"
-#endif
-#ifndef HOVRIN_ATSPI_BUS_LAUNCHER
-#error "HOVRIN_ATSPI_BUS_LAUNCHER must name at-spi-bus-launcher (empty when it was not found)"
 #endif
 
 namespace hovrin::test {
@@ -45,117 +37,32 @@ using Element = ScreenReader::Element;
 // A locale that writes a decimal comma, as the menu's user may well have.
 constexpr const char* commaLocale = "de_DE.UTF-8";
 
-// One desktop for the whole process: libatspi's connection cannot move to another bus. Torn
-// down after the last test, the daemons the launcher started reaped by this process.
-struct Desktop : testing::Environment {
-    void TearDown() override {
-        launcher.reset();
-        bus.reset();
-        server.reset();
-        reaper.reset();
-    }
+AccessibleDesktop* const desktop = AccessibleDesktop::install("hovrin-a11y-runtime");
 
-    bool start() {
-        if (connected || !error.empty()) {
-            return connected;
-        }
-        reaper = std::make_unique<OrphanReaper>();
-        server = XvfbServer::start(error);
-        bus = server ? PrivateSessionBus::start(error) : nullptr;
-        if (!bus) {
-            return false;
-        }
-        std::filesystem::create_directories(runtime.path());
-        setenv("DISPLAY", server->displayName().c_str(), 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        unsetenv("AT_SPI_BUS_ADDRESS");
-        launcher = AccessibilityBus::start(HOVRIN_ATSPI_BUS_LAUNCHER, bus->address(), error);
-        connected = launcher && ScreenReader::connect();
-        if (launcher && !connected) {
-            error = "cannot connect to the accessibility bus";
-        }
-        return connected;
-    }
-
-    std::string error;
-    std::unique_ptr<OrphanReaper> reaper;
-    ScratchDirectory runtime{"hovrin-a11y-runtime"};
-    std::unique_ptr<XvfbServer> server;
-    std::unique_ptr<PrivateSessionBus> bus;
-    std::unique_ptr<AccessibilityBus> launcher;
-    bool connected = false;
-};
-
-Desktop* const desktop = static_cast<Desktop*>(testing::AddGlobalTestEnvironment(new Desktop));
-
-class MenuAccessibility : public testing::Test {
+class MenuAccessibility : public AccessibleApplicationTest {
 protected:
+    MenuAccessibility() : AccessibleApplicationTest(desktop, "hovrin-a11y") {}
+
     void SetUp() override {
-        const std::string launcher = HOVRIN_ATSPI_BUS_LAUNCHER;
-        if (const auto missing = firstMissing({"Xvfb", "dbus-daemon"})) {
-            HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
-        }
-        if (launcher.empty() || access(launcher.c_str(), X_OK) != 0) {
-            HOVRIN_SKIP_OUTSIDE_CI("at-spi-bus-launcher is not installed (package at-spi2-core)");
+        if (const auto missing = AccessibleDesktop::unavailable()) {
+            HOVRIN_SKIP_OUTSIDE_CI(*missing);
         }
         if (!std::setlocale(LC_NUMERIC, commaLocale)) {
             HOVRIN_SKIP_OUTSIDE_CI(std::string(commaLocale) + " is not installed (scripts/setup)");
         }
         std::setlocale(LC_NUMERIC, "C");
-        Desktop& d = *desktop;
-        ASSERT_TRUE(d.start()) << d.error;
+        ASSERT_TRUE(desktop->start()) << desktop->error;
 
-        std::filesystem::create_directories(m_scratch.path() / "config" / "hovrin");
-        std::ofstream(preferencesPath()) << nlohmann::json{
-            {"Hovrin.settings.v1", R"({"version": 3, "hasCompletedOnboarding": true})"}};
-        ChildProcess::Options options;
-        options.cleanEnvironment = true;
-        options.environment = privateHome(m_scratch.path());
-        options.environment.insert(options.environment.end(),
-                                   {{"DISPLAY", d.server->displayName()},
-                                    {"DBUS_SESSION_BUS_ADDRESS", d.bus->address()},
-                                    {"QT_QPA_PLATFORM", "xcb"},
-                                    {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
-                                    {"HOVRIN_MOTION_SOURCE", "none"},
-                                    {"LANG", commaLocale},
-                                    {"LC_ALL", commaLocale}});
-        options.output = ChildProcess::Stream::file(logPath());
-        options.error = ChildProcess::Stream::output();
-        std::string error;
-        m_app = ChildProcess::spawn({HOVRIN_APP_PATH}, options, error);
-        ASSERT_TRUE(m_app) << error;
-        m_application = ScreenReader::application(m_app->pid(), 20s);
-        ASSERT_TRUE(m_application)
-            << "hovrin (" << m_app->pid() << ") never appeared on the accessibility bus; it lists "
-            << testing::PrintToString(ScreenReader::applicationProcesses()) << "\n"
-            << log();
+        ASSERT_NO_FATAL_FAILURE(
+            startApplication(nlohmann::json{{"Hovrin.settings.v1",
+                                             R"({"version": 3, "hasCompletedOnboarding": true})"}},
+                             {{"LANG", commaLocale}, {"LC_ALL", commaLocale}}, HOVRIN_APP_PATH));
         // Without a tray the menu opens as a window of its own at launch.
         ASSERT_TRUE(ScreenReader::waitFor([&] { return menu().has_value(); }, 20s))
             << "no menu window\n"
             << log();
     }
 
-    void TearDown() override { m_app.reset(); }
-
-    std::filesystem::path preferencesPath() const {
-        return m_scratch.path() / "config" / "hovrin" / "preferences.json";
-    }
-    std::string logPath() const { return (m_scratch.path() / "hovrin.log").string(); }
-    std::string log() const {
-        std::ifstream in(logPath());
-        return "--- hovrin log ---\n" +
-               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    std::optional<Element> window(const std::string& title) const {
-        for (const auto& child : m_application->children()) {
-            if (child.name() == title && child.showing()) {
-                return child;
-            }
-        }
-        return std::nullopt;
-    }
     std::optional<Element> menu() const { return window("Hovrin"); }
     // What a failed wait saw: every window of the application, as "title (showing)".
     std::string windows() const {
@@ -193,10 +100,6 @@ protected:
         }
         return (*settings)["dwell"]["enabled"].get<bool>();
     }
-
-    ScratchDirectory m_scratch{"hovrin-a11y"};
-    std::unique_ptr<ChildProcess> m_app;
-    std::optional<Element> m_application;
 };
 
 TEST_F(MenuAccessibility, EveryControlIsNamedAndHasARole) {

@@ -4,9 +4,8 @@
 // settings in the preferences file survive a restart. One test sends the head over UDP, as a
 // head tracker does, and moves the mouse by hand in between.
 
-#include "PrivateSessionBus.h"
+#include "PrivateDesktop.h"
 #include "UdpHeadSender.h"
-#include "XvfbServer.h"
 #include "support/ChildProcess.h"
 #include "support/PollUntil.h"
 #include "support/ScratchDirectory.h"
@@ -110,16 +109,13 @@ protected:
             HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
         }
         std::string error;
-        m_server = XvfbServer::start(error);
-        ASSERT_TRUE(m_server) << error;
-        m_bus = PrivateSessionBus::start(error);
-        ASSERT_TRUE(m_bus) << error;
+        ASSERT_TRUE(m_desktop.start(error)) << error;
         m_scratch = std::make_unique<ScratchDirectory>("hovrin-e2e");
         m_config = m_scratch->path() / "config";
         std::filesystem::create_directories(m_config / "hovrin");
         writeSettings(settingsText);
 
-        m_display = XOpenDisplay(m_server->displayName().c_str());
+        m_display = XOpenDisplay(m_desktop.server->displayName().c_str());
         ASSERT_NE(m_display, nullptr);
         // Covers the whole screen, so wherever the pointer goes the click lands here.
         XSetWindowAttributes attributes{};
@@ -152,11 +148,7 @@ protected:
 
     void launchWithSource(const std::string& motionSource) {
         ChildProcess::Options options;
-        options.environment = {{"DISPLAY", m_server->displayName()},
-                               {"XDG_CONFIG_HOME", m_config.string()},
-                               {"DBUS_SESSION_BUS_ADDRESS", m_bus->address()},
-                               {"HOVRIN_MOTION_SOURCE", motionSource},
-                               {"QT_QPA_PLATFORM", "xcb"}};
+        options.environment = m_desktop.applicationEnvironment(m_config, motionSource);
         options.output = ChildProcess::Stream::file(logPath().string());
         options.error = ChildProcess::Stream::output();
         std::string error;
@@ -262,8 +254,7 @@ protected:
         return settings["pointer"]["sensitivity"].get<double>();
     }
 
-    std::unique_ptr<XvfbServer> m_server;
-    std::unique_ptr<PrivateSessionBus> m_bus;
+    PrivateDesktop m_desktop;
     std::unique_ptr<ScratchDirectory> m_scratch;
     std::filesystem::path m_config;
     Display* m_display = nullptr;
@@ -461,7 +452,7 @@ TEST_F(ReplayedHeadMotion, TerminationReleasesTheMediaPlayerName) {
     options.error = ChildProcess::Stream::discarded();
     std::string error;
     const auto monitor = ChildProcess::spawn(
-        {"dbus-monitor", "--address", m_bus->address(), "--monitor"}, options, error);
+        {"dbus-monitor", "--address", m_desktop.bus->address(), "--monitor"}, options, error);
     ASSERT_TRUE(monitor) << error;
     const auto seen = [&](const std::string& what, std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -4,13 +4,10 @@
 // relaunch helper starts the new version once the old process is gone; that start reads the
 // version the old one left behind.
 
-#include "AccessibilityBus.h"
-#include "PrivateSessionBus.h"
+#include "AccessibleDesktop.h"
 #include "ScreenReader.h"
 #include "TestHttpsServer.h"
-#include "XvfbServer.h"
 #include "support/ChildProcess.h"
-#include "support/OrphanReaper.h"
 #include "support/PollUntil.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
@@ -35,6 +32,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+AccessibleDesktop* const desktop = AccessibleDesktop::install("hovrin-feed-update-runtime");
 
 // Runs a program to its end (at most a minute); whether it succeeded.
 bool run(const std::vector<std::string>& command, std::string* firstLine = nullptr) {
@@ -215,14 +214,12 @@ TEST(SelfUpdate, InstallsTheTestReleaseAndRelaunchesTheNewVersion) {
 // certificate: it runs in a mount namespace of its own whose system certificate folder holds
 // that certificate alone.
 TEST(SelfUpdate, UpdatesFromTheFeedOverHttpsWhenTheUserInstalls) {
-    const std::string launcher = HOVRIN_ATSPI_BUS_LAUNCHER;
-    if (const auto missing = firstMissing({"Xvfb", "dbus-daemon", "unshare", "mount"})) {
+    if (const auto missing = AccessibleDesktop::unavailable()) {
+        HOVRIN_SKIP_OUTSIDE_CI(*missing);
+    }
+    if (const auto missing = firstMissing({"unshare", "mount"})) {
         HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
     }
-    if (launcher.empty() || ::access(launcher.c_str(), X_OK) != 0) {
-        HOVRIN_SKIP_OUTSIDE_CI("at-spi-bus-launcher (package at-spi2-core) is not installed");
-    }
-    OrphanReaper reaper;
     ScratchDirectory scratch("hovrin-feed-update");
     const fs::path served = scratch.path() / "served";
     const fs::path feedFolder = served / "repos" / "o" / "Skelvin" / "releases";
@@ -254,15 +251,7 @@ TEST(SelfUpdate, UpdatesFromTheFeedOverHttpsWhenTheUserInstalls) {
     fs::create_directories(trusted);
     fs::copy_file(https.certificate(), trusted / (hash + ".0"));
 
-    const auto display = XvfbServer::start(error);
-    ASSERT_TRUE(display) << error;
-    const auto bus = PrivateSessionBus::start(error);
-    ASSERT_TRUE(bus) << error;
-    setenv("DISPLAY", display->displayName().c_str(), 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
-    unsetenv("AT_SPI_BUS_ADDRESS");
-    const auto accessibility = AccessibilityBus::start(launcher, bus->address(), error);
-    ASSERT_TRUE(accessibility) << error;
+    ASSERT_TRUE(desktop->start()) << desktop->error;
 
     const fs::path config = scratch.path() / "config";
     fs::create_directories(config / "hovrin");
@@ -272,11 +261,14 @@ TEST(SelfUpdate, UpdatesFromTheFeedOverHttpsWhenTheUserInstalls) {
               {{"Hovrin.settings.v1", R"({"version": 3, "hasCompletedOnboarding": true})"}});
     const fs::path log = scratch.path() / "hovrin.log";
     ChildProcess::Options options;
-    options.environment = {
-        {"DISPLAY", display->displayName()}, {"XDG_CONFIG_HOME", config.string()},
-        {"HOME", scratch.path().string()},   {"DBUS_SESSION_BUS_ADDRESS", bus->address()},
-        {"HOVRIN_MOTION_SOURCE", "none"},    {"QT_QPA_PLATFORM", "xcb"},
-        {"QT_ACCESSIBILITY", "1"},           {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
+    options.environment = {{"DISPLAY", desktop->server->displayName()},
+                           {"XDG_CONFIG_HOME", config.string()},
+                           {"HOME", scratch.path().string()},
+                           {"DBUS_SESSION_BUS_ADDRESS", desktop->bus->address()},
+                           {"HOVRIN_MOTION_SOURCE", "none"},
+                           {"QT_QPA_PLATFORM", "xcb"},
+                           {"QT_ACCESSIBILITY", "1"},
+                           {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
     options.output = ChildProcess::Stream::file(log.string());
     options.error = ChildProcess::Stream::output();
     // The namespace's root binds the folder over the system's, then a user namespace inside
@@ -292,7 +284,6 @@ TEST(SelfUpdate, UpdatesFromTheFeedOverHttpsWhenTheUserInstalls) {
     ASSERT_TRUE(old) << error;
     const auto logText = [&] { return "--- log ---\n" + readText(log); };
 
-    ASSERT_TRUE(ScreenReader::connect());
     const auto application = ScreenReader::application(old->pid(), 20s);
     ASSERT_TRUE(application) << "hovrin never appeared on the accessibility bus\n" << logText();
     // The first check comes 20 seconds after start and opens the window of what it found.

@@ -3,12 +3,9 @@
 // configuration directory, Settings… in the menu opens the window; panes switch and controls
 // move from pointer clicks and from AT-SPI actions, and each change lands in the preferences
 // file at once.
-#include "AccessibilityBus.h"
-#include "PrivateSessionBus.h"
+#include "AccessibleDesktop.h"
 #include "ScreenReader.h"
-#include "XvfbServer.h"
 #include "support/ChildProcess.h"
-#include "support/OrphanReaper.h"
 #include "support/PollUntil.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
@@ -33,9 +30,6 @@
 #ifndef HOVRIN_APP_PATH
 #error "HOVRIN_APP_PATH must name the hovrin binary"
 #endif
-#ifndef HOVRIN_ATSPI_BUS_LAUNCHER
-#error "HOVRIN_ATSPI_BUS_LAUNCHER must name at-spi-bus-launcher (empty when it was not found)"
-#endif
 
 namespace hovrin::test {
 namespace {
@@ -57,50 +51,38 @@ bool isControl(const std::string& role) {
 
 const std::string settingsText = R"({"version": 3, "hasCompletedOnboarding": true})";
 
+AccessibleDesktop* const desktop = AccessibleDesktop::install("hovrin-settings-e2e-runtime");
+
 class SettingsWindowE2E : public testing::Test {
 protected:
     void SetUp() override {
-        const std::string launcher = HOVRIN_ATSPI_BUS_LAUNCHER;
-        if (const auto missing = firstMissing({"Xvfb", "dbus-daemon"})) {
-            HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
+        if (const auto missing = AccessibleDesktop::unavailable()) {
+            HOVRIN_SKIP_OUTSIDE_CI(*missing);
         }
-        if (launcher.empty() || access(launcher.c_str(), X_OK) != 0) {
-            HOVRIN_SKIP_OUTSIDE_CI("at-spi-bus-launcher (package at-spi2-core) is not installed");
-        }
-        std::string error;
-        m_server = XvfbServer::start(error);
-        ASSERT_TRUE(m_server) << error;
-        m_bus = PrivateSessionBus::start(error);
-        ASSERT_TRUE(m_bus) << error;
-        // libatspi in this process finds the accessibility bus through these.
-        setenv("DISPLAY", m_server->displayName().c_str(), 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().c_str(), 1);
-        unsetenv("AT_SPI_BUS_ADDRESS");
-        m_launcher = AccessibilityBus::start(launcher, m_bus->address(), error);
-        ASSERT_TRUE(m_launcher) << error;
+        ASSERT_TRUE(desktop->start()) << desktop->error;
 
         m_scratch = std::make_unique<ScratchDirectory>("hovrin-settings-e2e");
         m_config = m_scratch->path() / "config";
         std::filesystem::create_directories(m_config / "hovrin");
         std::ofstream(preferencesPath()) << nlohmann::json{{"Hovrin.settings.v1", settingsText}};
 
-        m_display = XOpenDisplay(m_server->displayName().c_str());
+        m_display = XOpenDisplay(desktop->server->displayName().c_str());
         ASSERT_NE(m_display, nullptr);
 
         ChildProcess::Options options;
-        options.environment = {{"DISPLAY", m_server->displayName()},
+        options.environment = {{"DISPLAY", desktop->server->displayName()},
                                {"XDG_CONFIG_HOME", m_config.string()},
                                {"HOME", m_scratch->path().string()},
-                               {"DBUS_SESSION_BUS_ADDRESS", m_bus->address()},
+                               {"DBUS_SESSION_BUS_ADDRESS", desktop->bus->address()},
                                {"HOVRIN_MOTION_SOURCE", "none"},
                                {"QT_QPA_PLATFORM", "xcb"},
                                {"QT_ACCESSIBILITY", "1"},
                                {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
         options.output = ChildProcess::Stream::file(logPath().string());
         options.error = ChildProcess::Stream::output();
+        std::string error;
         m_app = ChildProcess::spawn({HOVRIN_APP_PATH}, options, error);
         ASSERT_TRUE(m_app) << error;
-        ASSERT_TRUE(ScreenReader::connect());
         m_application = ScreenReader::application(m_app->pid(), 20s);
         ASSERT_TRUE(m_application) << "hovrin never appeared on the accessibility bus\n" << log();
         ASSERT_EQ(m_application->name(), "hovrin");
@@ -111,7 +93,6 @@ protected:
         if (m_display) {
             XCloseDisplay(m_display);
         }
-        m_launcher.reset();
     }
 
     std::filesystem::path preferencesPath() const {
@@ -177,11 +158,6 @@ protected:
         XSync(m_display, False);
     }
 
-    // First, so that it reaps after everything else has been stopped.
-    OrphanReaper m_reaper;
-    std::unique_ptr<XvfbServer> m_server;
-    std::unique_ptr<PrivateSessionBus> m_bus;
-    std::unique_ptr<AccessibilityBus> m_launcher;
     std::unique_ptr<ScratchDirectory> m_scratch;
     std::filesystem::path m_config;
     Display* m_display = nullptr;
@@ -189,8 +165,6 @@ protected:
     std::optional<Element> m_application;
 };
 
-// One test on purpose: libatspi's connection belongs to the process, so a second desktop in
-// the same process would find it still pointing at the first one's bus.
 TEST_F(SettingsWindowE2E, OpenFromTheMenuSwitchPanesAndMoveControls) {
     // No tray on this desktop: the menu shows as a small window.
     const auto settingsButton = element("push button", "Settings…");

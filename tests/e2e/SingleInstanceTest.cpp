@@ -2,14 +2,13 @@
 // the same configuration. The second start says so in one log line and exits 0 at once; the
 // first keeps the UDP port, the hot-key grabs and its preferences document as they were.
 
-#include "PrivateSessionBus.h"
-#include "XvfbServer.h"
+#include "PrivateDesktop.h"
+#include "UdpHeadSender.h"
 #include "support/ChildProcess.h"
 #include "support/PollUntil.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -18,11 +17,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
-#include <netinet/in.h>
-#include <nlohmann/json.hpp>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 // Xlib comes last: its macros (None, Bool, Status) break gtest's declarations.
 #include <X11/Xlib.h>
@@ -42,33 +37,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// A port that was free a moment ago; another process taking it in between shows as the first
-// instance never reporting samples.
-std::uint16_t freeUdpPort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-// One head attitude at rest, as a tracker sends it: six little-endian doubles.
-void sendRestingSample(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const unsigned char datagram[48] = {};
-    ::sendto(fd, datagram, sizeof datagram, 0, reinterpret_cast<sockaddr*>(&address),
-             sizeof address);
-    ::close(fd);
-}
-
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -81,17 +49,12 @@ protected:
             HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
         }
         std::string error;
-        m_server = XvfbServer::start(error);
-        ASSERT_TRUE(m_server) << error;
-        m_bus = PrivateSessionBus::start(error);
-        ASSERT_TRUE(m_bus) << error;
+        ASSERT_TRUE(m_desktop.start(error)) << error;
         m_scratch = std::make_unique<ScratchDirectory>("hovrin-once");
         m_config = m_scratch->path() / "config";
-        fs::create_directories(m_config / "hovrin");
         // Onboarded, so the first instance starts tracking, and with it motion, by itself.
-        std::ofstream(preferencesPath()) << nlohmann::json{
-            {"Hovrin.settings.v1", R"({"version": 3, "hasCompletedOnboarding": true})"}};
-        m_display = XOpenDisplay(m_server->displayName().c_str());
+        writeOnboardedPreferences(m_config);
+        m_display = XOpenDisplay(m_desktop.server->displayName().c_str());
         ASSERT_NE(m_display, nullptr);
     }
 
@@ -109,11 +72,8 @@ protected:
 
     std::unique_ptr<ChildProcess> launch(const fs::path& log) {
         ChildProcess::Options options;
-        options.environment = {{"DISPLAY", m_server->displayName()},
-                               {"XDG_CONFIG_HOME", m_config.string()},
-                               {"DBUS_SESSION_BUS_ADDRESS", m_bus->address()},
-                               {"HOVRIN_MOTION_SOURCE", "udp:" + std::to_string(m_port)},
-                               {"QT_QPA_PLATFORM", "xcb"}};
+        options.environment =
+            m_desktop.applicationEnvironment(m_config, "udp:" + std::to_string(m_port));
         options.output = ChildProcess::Stream::file(log.string());
         options.error = ChildProcess::Stream::output();
         std::string error;
@@ -130,12 +90,13 @@ protected:
                          limit);
     }
 
-    std::unique_ptr<XvfbServer> m_server;
-    std::unique_ptr<PrivateSessionBus> m_bus;
+    PrivateDesktop m_desktop;
     std::unique_ptr<ScratchDirectory> m_scratch;
     fs::path m_config;
     Display* m_display = nullptr;
-    std::uint16_t m_port = freeUdpPort();
+    // Free a moment ago; another process taking it in between shows as the first instance
+    // never reporting samples.
+    std::uint16_t m_port = bench::UdpHeadSender::freePort();
     std::unique_ptr<ChildProcess> m_first;
     std::unique_ptr<ChildProcess> m_second;
 };
@@ -165,8 +126,9 @@ TEST_F(SingleInstance, SecondStartSaysSoAndLeavesTheFirstItsPortGrabsAndDocument
     EXPECT_EQ(fs::last_write_time(preferencesPath()), written) << "the document was rewritten";
     ASSERT_TRUE(m_first->running()) << readText(firstLog());
     // The port is still the first's: what a tracker sends reaches it.
+    const bench::UdpHeadSender tracker(m_port);
     for (int i = 0; i < 5; ++i) {
-        sendRestingSample(m_port);
+        tracker.send(0, 0);
     }
     EXPECT_TRUE(firstLogged("Motion samples arriving", 10s)) << readText(firstLog());
     // And so is the hot-key grab.

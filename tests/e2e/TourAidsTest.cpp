@@ -3,8 +3,7 @@
 // five different pictures of the tour window, the 3D earbuds in the first, logs where and
 // quits; the step it left is read back at the next launch; probe points are probed and logged.
 
-#include "PrivateSessionBus.h"
-#include "XvfbServer.h"
+#include "PrivateDesktop.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDirectory.h"
 #include "support/ToolCheck.h"
@@ -51,10 +50,7 @@ protected:
             }
         }
         std::string error;
-        m_server = XvfbServer::start(error);
-        ASSERT_TRUE(m_server) << error;
-        m_bus = PrivateSessionBus::start(error);
-        ASSERT_TRUE(m_bus) << error;
+        ASSERT_TRUE(m_desktop.start(error)) << error;
         m_scratch = std::make_unique<ScratchDirectory>("hovrin-tour");
         m_config = m_scratch->path() / "config";
         std::filesystem::create_directories(m_config);
@@ -69,11 +65,7 @@ protected:
 
     void launch(const std::map<std::string, std::string>& extra) {
         ChildProcess::Options options;
-        options.environment = {{"DISPLAY", m_server->displayName()},
-                               {"XDG_CONFIG_HOME", m_config.string()},
-                               {"DBUS_SESSION_BUS_ADDRESS", m_bus->address()},
-                               {"HOVRIN_MOTION_SOURCE", "none"},
-                               {"QT_QPA_PLATFORM", "xcb"}};
+        options.environment = m_desktop.applicationEnvironment(m_config, "none");
         for (const auto& [name, value] : extra) {
             options.environment.emplace_back(name, value);
         }
@@ -109,8 +101,7 @@ protected:
         return preferences["Hovrin.tourStep"].get<long long>();
     }
 
-    std::unique_ptr<XvfbServer> m_server;
-    std::unique_ptr<PrivateSessionBus> m_bus;
+    PrivateDesktop m_desktop;
     std::unique_ptr<ScratchDirectory> m_scratch;
     std::filesystem::path m_config;
     std::unique_ptr<ChildProcess> m_app;

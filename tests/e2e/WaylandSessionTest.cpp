@@ -2,8 +2,7 @@
 // server then is Xwayland): one log line says what works and what does not, and the first
 // start of tracking shows it as a toast. Started as a plain X11 session, neither appears.
 
-#include "PrivateSessionBus.h"
-#include "XvfbServer.h"
+#include "PrivateDesktop.h"
 #include "app/Shell/DesktopSession.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchDirectory.h"
@@ -15,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -51,25 +49,16 @@ protected:
             HOVRIN_SKIP_OUTSIDE_CI(*missing + " is not installed");
         }
         std::string error;
-        m_server = XvfbServer::start(error);
-        ASSERT_TRUE(m_server) << error;
-        m_bus = PrivateSessionBus::start(error);
-        ASSERT_TRUE(m_bus) << error;
+        ASSERT_TRUE(m_desktop.start(error)) << error;
         m_scratch = std::make_unique<ScratchDirectory>("hovrin-wayland");
         const auto config = m_scratch->path() / "config";
-        std::filesystem::create_directories(config / "hovrin");
-        std::ofstream(config / "hovrin" / "preferences.json") << nlohmann::json{
-            {"Hovrin.settings.v1", R"({"version": 3, "hasCompletedOnboarding": true})"}};
-        m_display = XOpenDisplay(m_server->displayName().c_str());
+        writeOnboardedPreferences(config);
+        m_display = XOpenDisplay(m_desktop.server->displayName().c_str());
         ASSERT_NE(m_display, nullptr);
 
         ChildProcess::Options options;
         // No head tracker: nothing connects, so no other toast comes up.
-        options.environment = {{"DISPLAY", m_server->displayName()},
-                               {"XDG_CONFIG_HOME", config.string()},
-                               {"DBUS_SESSION_BUS_ADDRESS", m_bus->address()},
-                               {"HOVRIN_MOTION_SOURCE", "none"},
-                               {"QT_QPA_PLATFORM", "xcb"}};
+        options.environment = m_desktop.applicationEnvironment(config, "none");
         for (const auto& variable : GetParam().environment) {
             options.environment.push_back(variable);
         }
@@ -96,8 +85,7 @@ protected:
             .has_value();
     }
 
-    std::unique_ptr<XvfbServer> m_server;
-    std::unique_ptr<PrivateSessionBus> m_bus;
+    PrivateDesktop m_desktop;
     std::unique_ptr<ScratchDirectory> m_scratch;
     Display* m_display = nullptr;
     std::unique_ptr<ChildProcess> m_app;

@@ -1,6 +1,7 @@
 // The settings window as a user meets it: the panes under the brand mark, the default pane,
 // a fresh window each time it opens, the alert for the controller's last error, and a
 // screenshot of each pane.
+#include "SceneTexts.h"
 #include "SettingsWindowFixture.h"
 
 #include <QDir>
@@ -21,6 +22,12 @@ namespace hovrin::test {
 namespace {
 
 const std::vector<QString> paneNames{"setup", "devices", "pointer", "gestures", "shortcuts"};
+
+// Headphones for the panes to show: one connected, one not.
+std::vector<BluetoothDeviceRecord> twoHeadphones() {
+    return {LifecycleRig::headphones("A0:00:00:00:00:01", "AirPods Pro", true),
+            LifecycleRig::headphones("A0:00:00:00:00:02", "Sony WH-1000XM4", false)};
+}
 
 LifecycleOptions onboarded(bool done) {
     LifecycleOptions options;
@@ -158,9 +165,7 @@ TEST_F(SettingsWindowTest, ScreenshotOfEachPaneAtTheDefaultSize) {
     ASSERT_TRUE(open());
     ASSERT_EQ(window()->size(), QSize(860, 620));
     // Headphones to show, read by the first pane that polls.
-    rig->bluetooth->setDevices(
-        std::vector{LifecycleRig::headphones("A0:00:00:00:00:01", "AirPods Pro", true),
-                    LifecycleRig::headphones("A0:00:00:00:00:02", "Sony WH-1000XM4", false)});
+    rig->bluetooth->setDevices(twoHeadphones());
     const QString dir = QString::fromUtf8(HOVRIN_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
     for (const QString& name : paneNames) {
@@ -189,44 +194,6 @@ TEST_F(SettingsWindowTest, ScreenshotOfEachPaneAtTheDefaultSize) {
     EXPECT_TRUE(menu.save(dir + "/settings-gestures-picker.png"));
 }
 
-// Where a text item draws its characters, in window coordinates: its painted width placed by
-// its alignment, which a text that neither wraps nor elides may carry past its own width.
-QRectF paintedRect(QQuickItem* text) {
-    const double width = text->width();
-    const double painted = text->property("contentWidth").toDouble();
-    const int alignment = text->property("effectiveHorizontalAlignment").toInt();
-    double left = 0;
-    if (alignment & Qt::AlignRight) {
-        left = width - painted;
-    } else if (alignment & Qt::AlignHCenter) {
-        left = (width - painted) / 2;
-    }
-    return text->mapRectToScene(
-        QRectF(left, 0, painted, text->property("contentHeight").toDouble()));
-}
-
-bool effectivelyVisible(QQuickItem* item) {
-    for (QQuickItem* i = item; i; i = i->parentItem()) {
-        if (!i->isVisible() || i->opacity() == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void collectTexts(QQuickItem* item, std::vector<QQuickItem*>& texts) {
-    if (!item->isVisible()) {
-        return;
-    }
-    if ((item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) &&
-        !item->property("text").toString().isEmpty()) {
-        texts.push_back(item);
-    }
-    for (QQuickItem* child : item->childItems()) {
-        collectTexts(child, texts);
-    }
-}
-
 // The card a text sits on, if any.
 QQuickItem* cardOf(QQuickItem* item) {
     for (QQuickItem* i = item->parentItem(); i; i = i->parentItem()) {
@@ -241,9 +208,7 @@ QQuickItem* cardOf(QQuickItem* item) {
 // texts clear of the scrollbar; each pane is saved screen by screen for a look by eye.
 TEST_F(SettingsWindowTest, EveryPaneFitsAtTheMinimumSize) {
     ASSERT_TRUE(open());
-    rig->bluetooth->setDevices(
-        std::vector{LifecycleRig::headphones("A0:00:00:00:00:01", "AirPods Pro", true),
-                    LifecycleRig::headphones("A0:00:00:00:00:02", "Sony WH-1000XM4", false)});
+    rig->bluetooth->setDevices(twoHeadphones());
     const QSize minimum(window()->minimumWidth(), window()->minimumHeight());
     ASSERT_EQ(minimum, QSize(760, 540));
     window()->resize(minimum);

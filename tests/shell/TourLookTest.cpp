@@ -2,13 +2,15 @@
 // page saved as a screenshot with its texts inside the page and their cards, the studio lit
 // metal of the 3D earbuds, the badges' transitions, the practice area's rounded clip, the
 // practice button's soft hover shadow and the filled primary button.
-#include "ShellFixture.h"
+#include "SceneTexts.h"
+#include "TourFixture.h"
 #include "app/Views/Tour/NotificationCenter.h"
 #include "app/Views/Tour/PracticeSession.h"
 
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QVector3D>
 #include <algorithm>
@@ -52,30 +54,12 @@ Transition follow(const std::function<double()>& value, const std::function<bool
     return seen;
 }
 
-class TourLook : public ShellTest {
+class TourLook : public TourShellTest {
 protected:
     // A first run: the tour opens at launch, drawn with GL.
     void launchTour(int step, RigOptions options = {}) {
-        options.settings.hasCompletedOnboarding = false;
-        options.tourStep = step;
-        options.simulatedBluetooth = true;
-        launch(options);
-        ASSERT_TRUE(waitUntil([this] { return tour() && tour()->isExposed(); }));
-        ASSERT_TRUE(waitUntil([this] { return item("primaryButton") != nullptr; }));
-    }
-    QQuickWindow* tour() const { return app->window("tour"); }
-    QQuickItem* item(const char* name) const {
-        QQuickItem* loader = findItem(tour(), "tourContent");
-        auto* content = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-        return content ? content->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
-    }
-    QQuickItem* page() const {
-        auto* stack = item("pageStack");
-        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-    }
-    QQuickItem* pageItem(const char* name) const {
-        QQuickItem* current = page();
-        return current ? current->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+        launch(firstRun(step, options));
+        waitForTour();
     }
     bool showing(const char* pageClass) const {
         QQuickItem* current = page();
@@ -87,42 +71,6 @@ protected:
         return i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
     }
 };
-
-bool effectivelyVisible(QQuickItem* item) {
-    for (QQuickItem* i = item; i; i = i->parentItem()) {
-        if (!i->isVisible() || i->opacity() == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void collectTexts(QQuickItem* item, std::vector<QQuickItem*>& texts) {
-    if (!item->isVisible()) {
-        return;
-    }
-    if ((item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) &&
-        !item->property("text").toString().isEmpty()) {
-        texts.push_back(item);
-    }
-    for (QQuickItem* child : item->childItems()) {
-        collectTexts(child, texts);
-    }
-}
-
-// Where a text draws its characters: its painted size placed by its alignment.
-QRectF paintedRect(QQuickItem* text) {
-    const double painted = text->property("contentWidth").toDouble();
-    const int alignment = text->property("effectiveHorizontalAlignment").toInt();
-    double left = 0;
-    if (alignment & Qt::AlignRight) {
-        left = text->width() - painted;
-    } else if (alignment & Qt::AlignHCenter) {
-        left = (text->width() - painted) / 2;
-    }
-    return text->mapRectToScene(
-        QRectF(left, 0, painted, text->property("contentHeight").toDouble()));
-}
 
 // The rounded, filled rectangles a text sits on: the pages' cards and boxes.
 std::vector<QQuickItem*> cardsOf(QQuickItem* text, QQuickItem* page) {
@@ -181,8 +129,7 @@ TEST_F(TourLook, TheMetalStemEndsReflectTheStudio) {
     launchTour(0);
     QQuickItem* view = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        QQuickItem* loader = item("earbuds");
-        view = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+        view = earbuds();
         return view != nullptr;
     }));
     for (const char* light : {"keyLight", "fillLight"}) {
@@ -213,46 +160,62 @@ TEST_F(TourLook, TheMetalStemEndsReflectTheStudio) {
 }
 
 // Granting a permission while its page shows: the button fades out and the badge grows in on
-// a spring of about 0.3 s, neither popping; taking it back shrinks the badge away again.
-TEST_F(TourLook, APermissionsBadgeGrowsInAndShrinksAway) {
+// a spring of about 0.3 s, neither popping. The page moves on by itself 0.7 s after the grant,
+// taking its items with it (on a slow machine before the spring ends), so the test reads the
+// items through guarded pointers and ends once each value was seen between its ends.
+TEST_F(TourLook, APermissionsBadgeGrowsInAsItsButtonFadesOut) {
     RigOptions options;
     options.trusted = false;
     launchTour(1, options);
     ASSERT_TRUE(waitUntil([&] { return showing("PermissionsStep"); }));
-    QQuickItem* badge = pageItem("AccessibilityBadge");
-    QQuickItem* button = pageItem("AccessibilityButton");
-    ASSERT_NE(badge, nullptr);
-    ASSERT_NE(button, nullptr);
+    const QPointer<QQuickItem> badge = pageItem("AccessibilityBadge");
+    const QPointer<QQuickItem> button = pageItem("AccessibilityButton");
+    ASSERT_FALSE(badge.isNull());
+    ASSERT_FALSE(button.isNull());
     EXPECT_FALSE(badge->isVisible());
     EXPECT_TRUE(button->isVisible());
 
     rig->trust->setTrusted(true);
     rig->loop.advance(1.0);
-    // Both the badge and the button pass between gone and there.
-    const auto scale = [&] { return badge->isVisible() ? badge->scale() : 0.0; };
-    const auto badgeOpacity = [&] { return badge->isVisible() ? badge->opacity() : 0.0; };
-    const auto buttonOpacity = [&] { return button->isVisible() ? button->opacity() : 0.0; };
-    const auto grown = [&] { return badgeOpacity() == 1.0 && !button->isVisible(); };
-    // One transition read three ways: the three values are read on the same turns.
+    // One transition read three ways, each value read on the same turns of the loop.
     Transition scaleIn, badgeIn, buttonOut;
-    scaleIn.ended = waitUntil(
+    const auto seenAll = [&] {
+        return scaleIn.passedBetween(0.0, 1.0) && badgeIn.passedBetween(0.0, 1.0) &&
+               buttonOut.passedBetween(1.0, 0.0);
+    };
+    waitUntil(
         [&] {
-            scaleIn.values.push_back(scale());
-            badgeIn.values.push_back(badgeOpacity());
-            buttonOut.values.push_back(buttonOpacity());
-            return grown() && scale() == 1.0;
+            if (badge.isNull() || button.isNull()) {
+                return true;
+            }
+            const bool shown = badge->isVisible();
+            scaleIn.values.push_back(shown ? badge->scale() : 0.0);
+            badgeIn.values.push_back(shown ? badge->opacity() : 0.0);
+            buttonOut.values.push_back(button->isVisible() ? button->opacity() : 0.0);
+            const bool settled = shown && badge->scale() == 1.0 && !button->isVisible();
+            return seenAll() || settled;
         },
         3000);
-    ASSERT_TRUE(scaleIn.ended);
     EXPECT_TRUE(scaleIn.passedBetween(0.0, 1.0)) << "the badge popped in";
     EXPECT_TRUE(badgeIn.passedBetween(0.0, 1.0)) << "the badge did not fade in";
     EXPECT_TRUE(buttonOut.passedBetween(1.0, 0.0)) << "the button did not fade out";
-    EXPECT_DOUBLE_EQ(badge->scale(), 1.0);
+}
+
+// Taking a permission back: the badge shrinks away rather than vanish. The page shows granted
+// from the start, so it stays where it is.
+TEST_F(TourLook, ATakenBackPermissionsBadgeShrinksAway) {
+    launchTour(1);
+    ASSERT_TRUE(waitUntil([&] { return showing("PermissionsStep"); }));
+    const QPointer<QQuickItem> badge = pageItem("AccessibilityBadge");
+    ASSERT_FALSE(badge.isNull());
+    ASSERT_TRUE(waitUntil([&] { return badge->isVisible() && badge->scale() == 1.0; }));
 
     rig->trust->setTrusted(false);
     rig->loop.advance(1.0);
-    ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
-    const Transition shrink = follow(scale, [&] { return !badge->isVisible(); });
+    const Transition shrink =
+        follow([&] { return badge && badge->isVisible() ? badge->scale() : 0.0; },
+               [&] { return badge.isNull() || !badge->isVisible(); });
+    ASSERT_FALSE(badge.isNull());
     ASSERT_TRUE(shrink.ended) << "the badge stays";
     EXPECT_TRUE(shrink.passedBetween(1.0, 0.0)) << "the badge vanished rather than shrink away";
 }
@@ -264,15 +227,17 @@ TEST_F(TourLook, TheGotItBadgeGrowsInWhenTheGoalIsReached) {
     // Whatever ran when the page was made is over.
     spin(600);
     auto* session = page()->findChild<PracticeSession*>("practiceSession");
-    QQuickItem* badge = pageItem("gotItBadge");
+    const QPointer<QQuickItem> badge = pageItem("gotItBadge");
     ASSERT_NE(session, nullptr);
-    ASSERT_NE(badge, nullptr);
+    ASSERT_FALSE(badge.isNull());
     for (int i = 0; i < 3; ++i) {
         session->click(PointerTarget::MouseButtonKind::Left, 1);
     }
     ASSERT_TRUE(session->property("reached").toBool());
-    const Transition grow = follow([&] { return badge->isVisible() ? badge->scale() : 0.0; },
-                                   [&] { return badge->isVisible() && badge->scale() == 1.0; });
+    const Transition grow =
+        follow([&] { return badge && badge->isVisible() ? badge->scale() : 0.0; },
+               [&] { return badge.isNull() || (badge->isVisible() && badge->scale() == 1.0); });
+    ASSERT_FALSE(badge.isNull());
     ASSERT_TRUE(grow.ended);
     EXPECT_TRUE(grow.passedBetween(0.0, 1.0)) << "the badge popped in";
 }

@@ -2,7 +2,7 @@
 // between the pages by pointer and by the accessibility actions, the footer, the automatic
 // advance, a posted step, the practice button's counting with its one completion sound, the
 // nod calibration while the practice page is shown, and the device refresh of a snapshot run.
-#include "ShellFixture.h"
+#include "TourFixture.h"
 #include "app/Platform/SystemSound.h"
 #include "app/Views/Tour/NotificationCenter.h"
 #include "app/Views/Tour/TourModel.h"
@@ -43,43 +43,22 @@ private:
 
 enum class Via { pointer, accessibility };
 
-class TourTest : public ShellTest {
+class TourTest : public TourShellTest {
 protected:
     // A first run: onboarding not complete, so the tour opens at launch.
     void launchTour(int storedStep = 0, RigOptions options = {}) {
-        options.settings.hasCompletedOnboarding = false;
-        options.tourStep = storedStep;
-        options.simulatedBluetooth = true;
         // Before any window: the controls then answer as AT-SPI would reach them.
         QAccessible::setActive(true);
-        launch(options);
+        launch(firstRun(storedStep, options));
         app->setSystemSound(std::make_unique<RecordingSound>(sounds));
-        ASSERT_TRUE(waitUntil([this] { return tour() && tour()->isExposed(); }));
-        ASSERT_TRUE(waitUntil([this] { return item("primaryButton") != nullptr; }));
+        waitForTour();
     }
 
-    QQuickWindow* tour() const { return app->window("tour"); }
-    // In the window's content as it is now: content of an earlier showing may linger until
-    // it is deleted.
-    QQuickItem* item(const char* name) const {
-        QQuickItem* loader = findItem(tour(), "tourContent");
-        auto* content = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-        return content ? content->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
-    }
     TourModel& model() const { return app->tourModel(); }
     int step() const { return rig->controller().tourStep(); }
-    QQuickItem* page() const {
-        auto* stack = item("pageStack");
-        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-    }
     QString pageName() const {
         QQuickItem* current = page();
         return current ? QString::fromLatin1(current->metaObject()->className()) : QString();
-    }
-    // On the page shown now: a page that was replaced may linger until it is deleted.
-    QQuickItem* pageItem(const char* name) const {
-        QQuickItem* current = page();
-        return current ? current->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
     }
 
     // Presses a control as the user would: with the pointer, or through the accessibility
@@ -570,8 +549,7 @@ TEST_F(TourTest, The3DEarbudsTurnWithTheControllersLiveReadout) {
     launchTour(0);
     QQuickItem* view = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        QQuickItem* loader = item("earbuds");
-        view = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+        view = earbuds();
         return view != nullptr;
     }));
     QObject* scene = view->property("earbuds").value<QObject*>();

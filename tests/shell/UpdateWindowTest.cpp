@@ -7,6 +7,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QColor>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -303,6 +305,103 @@ TEST_F(UpdateWindowTest, ReleaseNotesSection) {
     click(window(), item("releaseNotesButton"));
     spin(30);
     EXPECT_EQ(opened, std::vector<std::string>{"https://x.org/r/v1.5.0"});
+}
+
+// Collects what Qt and QML warn about while it lives.
+class QtWarnings {
+public:
+    QtWarnings() : m_previous(qInstallMessageHandler(&QtWarnings::take)) { s_current = this; }
+    ~QtWarnings() {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+
+    std::vector<std::string> containing(const std::string& part) const {
+        std::vector<std::string> found;
+        for (const auto& line : m_lines) {
+            if (line.find(part) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+private:
+    static void take(QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (s_current) {
+            s_current->m_lines.push_back(message.toStdString());
+        }
+    }
+
+    static inline QtWarnings* s_current = nullptr;
+    QtMessageHandler m_previous;
+    std::vector<std::string> m_lines;
+};
+
+// The release-notes link draws its title in the window's link colour, and taking that colour
+// sets off no binding loop.
+TEST_F(UpdateWindowTest, ReleaseNotesLinkTakesTheLinkColourWithoutABindingLoop) {
+    const QtWarnings warnings;
+    launchWithUpdates();
+    found(release("v1.5.0", "- Item 1\n- Item 2\n"), true);
+    ASSERT_TRUE(openUpdateWindow());
+    ASSERT_TRUE(shown("releaseNotesButton"));
+    spin(30);
+    const QColor link = QQmlProperty::read(window(), "palette.link").value<QColor>();
+    const QColor drawn =
+        QQmlProperty::read(item("releaseNotesButton"), "palette.buttonText").value<QColor>();
+    EXPECT_TRUE(link.isValid());
+    EXPECT_EQ(drawn.name().toStdString(), link.name().toStdString());
+    EXPECT_NE(
+        drawn.name().toStdString(),
+        QQmlProperty::read(window(), "palette.buttonText").value<QColor>().name().toStdString())
+        << "the link looks like any button";
+    EXPECT_EQ(warnings.containing("Binding loop"), std::vector<std::string>{});
+}
+
+// The settings' Updates section says update checks are off only in a build without the release
+// feed, a test release or not; a build that reads the feed does not claim so.
+TEST_F(UpdateWindowTest, UpdatesCaptionSaysChecksAreOffOnlyWithoutTheFeed) {
+    struct Case {
+        bool feed;
+        bool testRelease;
+    };
+    for (const Case c :
+         {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(std::string("feed ") + (c.feed ? "on" : "off") + ", test release " +
+                     (c.testRelease ? "set" : "not set"));
+        source->feed = c.feed;
+        source->testRelease = c.testRelease;
+        launchWithUpdates();
+        app->openWindow("main");
+        QQuickWindow* settings = app->window("main");
+        // The sidebar's rows and the panes hang off their visual parents only.
+        const auto named = [&](const QString& name) -> QQuickItem* {
+            std::vector<QQuickItem*> found;
+            collect(settings->contentItem(), name, found);
+            return found.empty() ? nullptr : found.front();
+        };
+        ASSERT_TRUE(
+            waitUntil([&] { return settings && settings->isExposed() && named("paneContent"); }));
+        QQuickItem* paneButton = named("paneButton_shortcuts");
+        ASSERT_NE(paneButton, nullptr);
+        click(settings, paneButton);
+        spin(50);
+        QQuickItem* caption = named("updatesCaption");
+        QQuickItem* section = named("updatesSection");
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(caption->property("text").toString().toStdString(),
+                  "Update checks are off. This private build has no Hovrin update feed, so Hovrin "
+                  "never contacts GitHub for releases. To move to a newer version, rebuild from "
+                  "updated source.");
+        EXPECT_EQ(caption->isVisible(), !c.feed);
+        EXPECT_EQ(section->isVisible(), !c.feed);
+        visibility.reset();
+        TearDown();
+    }
 }
 
 TEST_F(UpdateWindowTest, SkipClosesAndRemovesTheOffer) {

@@ -3,6 +3,7 @@
 // for a writer for good, /dev/zero never ends, a sparse file reads as gigabytes of zeros.
 
 #include "ToolHarness.h"
+#include "core/TraceFormat.h"
 #include "support/ScratchDirectory.h"
 
 #include <cstddef>
@@ -16,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t traceLimit = 64 * 1024 * 1024;
+// The same bound as the application's replay source.
+constexpr std::size_t traceLimit = maxTraceBytes;
 constexpr std::size_t settingsLimit = 1024 * 1024;
 
 struct Input {
@@ -112,6 +114,16 @@ TEST(BoundedInput, SettingsDocumentAtTheBoundIsTaken) {
         runTrace({"pointer", "--settings", path.string()}, "timestamp,yaw,pitch,roll\n");
     EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err;
     EXPECT_EQ(fromFile.err, "");
+}
+
+// A trace that fills the bound, as the application's replay source would still take it, is read
+// as any other.
+TEST(BoundedInput, TraceAtTheBoundIsTaken) {
+    std::string trace = "timestamp,yaw,pitch,roll\n0,0,0,0\n0.01,0,0,0\n";
+    trace.append(traceLimit - trace.size(), '\n');
+    const ProcessResult r = runTrace({"gestures"}, trace);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
 }
 
 } // namespace

@@ -6,9 +6,7 @@
 
 namespace hovrin::trace {
 
-// A trace as the application's replay source takes it: 64 MB holds twenty minutes at the
-// fastest trackers' 1000 samples a second, hours at the usual rates.
-inline constexpr std::size_t maxTraceBytes = 64 * 1024 * 1024;
+// A trace is taken up to hovrin::maxTraceBytes, as the application's replay source takes it.
 // As the application's preferences file, which holds the settings document among a few other
 // values: a real document takes a few kilobytes.
 inline constexpr std::size_t maxSettingsBytes = 1024 * 1024;

@@ -24,6 +24,9 @@ ColumnLayout {
     property var format: v => FormLogic.format("%.1f", v)
     property string help
     readonly property color textColor: palette.windowText
+    // The value and help a step back from the title; while disabled, the palette's disabled
+    // text is that step already, and a further fade would leave them barely visible.
+    readonly property color secondaryColor: enabled ? FormStyle.secondary(textColor) : textColor
     property bool ready: false
 
     signal moved(real value)
@@ -63,7 +66,7 @@ ColumnLayout {
             objectName: root.objectName !== "" ? root.objectName + "Value" : ""
             text: root.format(root.value)
             font.family: "monospace"
-            color: FormStyle.secondary(root.textColor)
+            color: root.secondaryColor
         }
     }
     Slider {
@@ -108,7 +111,7 @@ ColumnLayout {
         text: root.help
         wrapMode: Text.Wrap
         font.pixelSize: FormStyle.captionSize
-        color: FormStyle.secondary(root.textColor)
+        color: root.secondaryColor
         Layout.fillWidth: true
     }
 }

@@ -88,8 +88,11 @@ FormPane {
         }
     }
 
+    // A build without the release feed says so; one with it has nothing to add here.
     FormSection {
+        objectName: "updatesSection"
         title: "Updates"
+        visible: !general.model.updateFeed
 
         FormCaption {
             objectName: "updatesCaption"

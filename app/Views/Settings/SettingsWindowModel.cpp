@@ -39,6 +39,10 @@ QObject* SettingsWindowModel::controller() const {
     return &m_controller;
 }
 
+bool SettingsWindowModel::updateFeed() const {
+    return m_controller.updates().readsFeed();
+}
+
 const AppSettings& SettingsWindowModel::settings() const {
     return m_controller.settings();
 }

@@ -25,6 +25,8 @@ class SettingsWindowModel : public QObject {
     QML_UNCREATABLE("The application makes the one settings window model.")
     Q_PROPERTY(QObject* controller READ controller CONSTANT FINAL)
     Q_PROPERTY(hovrin::PairingModel* pairing READ pairing CONSTANT FINAL)
+    // The build reads the release feed: update checks are not off.
+    Q_PROPERTY(bool updateFeed READ updateFeed CONSTANT FINAL)
 
     Q_PROPERTY(
         double sensitivity READ sensitivity WRITE setSensitivity NOTIFY settingsChanged FINAL)
@@ -97,6 +99,7 @@ public:
                         QObject* parent = nullptr);
 
     QObject* controller() const;
+    bool updateFeed() const;
     PairingModel* pairing() const { return &m_pairing; }
 
     double sensitivity() const { return settings().pointer.sensitivity; }

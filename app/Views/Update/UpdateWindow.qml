@@ -148,7 +148,9 @@ Window {
                 topInset: 0
                 bottomInset: 0
                 Layout.topMargin: 2
-                palette.buttonText: palette.link
+                // The window's link colour: the button's own palette would read back the
+                // colour it is being given, a binding loop.
+                palette.buttonText: window.palette.link
                 Accessible.role: Accessible.Link
                 onClicked: window.updates.openReleaseNotes()
             }

@@ -29,6 +29,7 @@ class ScriptedSource : public ReleaseSource {
 public:
     explicit ScriptedSource(MainLoop& loop) : m_loop(loop) {}
     bool hasReleaseSource() const override { return enabled; }
+    bool readsFeed() const override { return feed; }
     bool isTestRelease() const override { return testRelease; }
     std::string currentVersion() const override { return version; }
     void fetchLatestRelease(std::function<void(Result)> done) override {
@@ -45,6 +46,7 @@ public:
     }
 
     bool enabled = true;
+    bool feed = false;
     bool testRelease = false;
     std::string version = "1.3.0";
     std::deque<Result> answers;
@@ -85,6 +87,7 @@ private:
 struct ForwardingSource : ReleaseSource {
     explicit ForwardingSource(std::shared_ptr<ScriptedSource> to) : s(std::move(to)) {}
     bool hasReleaseSource() const override { return s->hasReleaseSource(); }
+    bool readsFeed() const override { return s->readsFeed(); }
     bool isTestRelease() const override { return s->isTestRelease(); }
     std::string currentVersion() const override { return s->currentVersion(); }
     void fetchLatestRelease(std::function<void(Result)> done) override {

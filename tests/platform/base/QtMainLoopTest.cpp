@@ -4,9 +4,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -85,6 +87,48 @@ TEST(QtMainLoop, AfterFiresOnceInDelayOrderAndNotBeforeItsDelay) {
     loop.after(0.03, [&] { marker = true; });
     ASSERT_TRUE(runUntil([&] { return marker; }));
     EXPECT_EQ(order.size(), 3u);
+}
+
+TEST(QtMainLoop, AWaitLongerThanQtsTimersCountIsNeitherDroppedNorCutShort) {
+    // QTimer takes an int of milliseconds. 2^31 ms turned negative ("Timers cannot have
+    // negative intervals") and never ran; 2^32 ms + 5 ms wrapped to 5 ms and ran at once.
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            warnings.push_back(message.toStdString());
+        });
+    QtMainLoop loop;
+    std::vector<std::string> ran;
+    loop.after(2147483.648, [&] { ran.push_back("2^31 ms"); });
+    loop.after(4294967.301, [&] { ran.push_back("2^32 ms + 5 ms"); });
+    loop.after(std::numeric_limits<double>::infinity(), [&] { ran.push_back("forever"); });
+    bool later = false;
+    loop.after(0.1, [&] { later = true; });
+    const bool markerRan = runUntil([&] { return later; });
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(markerRan);
+    EXPECT_EQ(ran, std::vector<std::string>{});
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+}
+
+TEST(QtMainLoop, ALongWaitTakenInStepsFiresWhenDueAndInOrder) {
+    // With 10 ms steps, waits of 50 and 30 ms are each re-armed until due: neither fires at its
+    // first step, and the shorter still comes first.
+    QtMainLoop loop(std::chrono::milliseconds(10));
+    const double start = loop.now();
+    std::vector<std::string> order;
+    double longFiredAt = 0;
+    loop.after(0.05, [&] {
+        order.push_back("50 ms");
+        longFiredAt = loop.now();
+    });
+    loop.after(0.03, [&] { order.push_back("30 ms"); });
+    loop.after(0.005, [&] { order.push_back("5 ms"); });
+    ASSERT_TRUE(runUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"5 ms", "30 ms", "50 ms"}));
+    // A lower bound only: a timer may fire late on a loaded machine, never early.
+    EXPECT_GE(longFiredAt - start, 0.05 - 0.001);
 }
 
 TEST(QtMainLoop, EveryRepeatsUntilStoppedForBothPrecisions) {

@@ -6,6 +6,7 @@
 #include "app/Platform/linux/motion/ReplayMotionSource.h"
 #include "app/Platform/linux/motion/UdpMotionSource.h"
 #include "app/Platform/sim/CapturingLogSink.h"
+#include "core/TraceFormat.h"
 #include "support/ScratchDirectory.h"
 
 #include <arpa/inet.h>
@@ -101,7 +102,7 @@ TEST_F(MotionSourceFactoryTest, UnusableValuesGiveNoneWithALogLine) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // One byte past the limit, sparse, so it costs no disk.
     const auto huge = dir.write("huge.csv", "timestamp,yaw,pitch,roll\n");
-    std::filesystem::resize_file(huge, 64 * 1024 * 1024 + 1);
+    std::filesystem::resize_file(huge, maxTraceBytes + 1);
     struct Case {
         std::string value;
         std::string logPart;
@@ -155,6 +156,18 @@ TEST_F(MotionSourceFactoryTest, AValidTraceGivesAReplaySource) {
     ASSERT_NE(replay, nullptr);
     EXPECT_EQ(replay->sampleCount(), 2u);
     EXPECT_TRUE(m_log->contains("Head motion source: replay of"));
+}
+
+// The bound is the trace tool's too: a trace that fills it is replayed.
+TEST_F(MotionSourceFactoryTest, ATraceAtTheBoundGivesAReplaySource) {
+    ScratchDirectory dir;
+    std::string trace = "timestamp,yaw,pitch,roll\n0,0,0,0\n0.01,0,0,0\n";
+    trace.append(maxTraceBytes - trace.size(), '\n');
+    const auto path = dir.write("full.csv", trace);
+    const auto source = makeMotionSource(m_loop, "replay:" + path.string());
+    const auto* replay = dynamic_cast<ReplayMotionSource*>(source.get());
+    ASSERT_NE(replay, nullptr) << (m_log->lines().empty() ? "" : m_log->lines()[0]);
+    EXPECT_EQ(replay->sampleCount(), 2u);
 }
 
 // Finds a port that was free a moment ago. Another process could take it in between, which

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtTest
 import Hovrin.Views
 
-// A disabled switch or picker fades its label once, to the palette's disabled text colour,
-// and no further: the label of the disabled control is drawn in exactly that colour.
+// A disabled switch, picker or slider fades its label once, to the palette's disabled text
+// colour, and no further: the label of the disabled control is drawn in exactly that colour. A
+// slider's value text, a step back while enabled, is drawn in that colour too when disabled.
 Rectangle {
     id: root
 
@@ -25,6 +26,17 @@ Rectangle {
             width: 480
             trigger: "nod"
             action: "leftClick"
+        }
+    }
+
+    Component {
+        id: sliderComponent
+        LabeledSlider {
+            width: 480
+            title: "Speed"
+            from: 0
+            to: 100
+            value: 88.8
         }
     }
 
@@ -69,6 +81,8 @@ Rectangle {
                 {tag: "switch, enabled", component: toggleComponent, text: "HHHH IIII llll MMMM", enabled: true},
                 {tag: "picker, disabled", component: pickerComponent, text: "Nod", enabled: false},
                 {tag: "picker, enabled", component: pickerComponent, text: "Nod", enabled: true},
+                {tag: "slider value, disabled", component: sliderComponent, text: "88.8", enabled: false},
+                {tag: "slider value, enabled", component: sliderComponent, text: "88.8", enabled: true, secondary: true},
             ];
         }
         function test_labelDrawnInThePalettesColour(data) {
@@ -77,8 +91,12 @@ Rectangle {
             const label = labelOf(control, data.text);
             verify(label, "label");
             waitForRendering(root);
-            const expected = data.enabled ? control.palette.active.windowText
-                                          : control.palette.disabled.windowText;
+            const full = data.enabled ? control.palette.active.windowText
+                                      : control.palette.disabled.windowText;
+            // A secondary text: the colour at 0.6 over the white background.
+            const expected = data.secondary ? Qt.rgba(0.4 + 0.6 * full.r, 0.4 + 0.6 * full.g,
+                                                      0.4 + 0.6 * full.b, 1)
+                                            : full;
             // The palette's disabled text is a fade of its own; it must be visibly lighter.
             verify(!near(control.palette.disabled.windowText, control.palette.active.windowText));
             const ink = darkest(grabImage(root), label);

@@ -290,8 +290,9 @@ private:
 
 } // namespace
 
-QtMainLoop::QtMainLoop()
-    : m_context(std::make_unique<QObject>()), m_riders(std::make_shared<TickRiders>()) {}
+QtMainLoop::QtMainLoop(std::chrono::milliseconds step)
+    : m_step(std::max(step, Milliseconds(1))), m_context(std::make_unique<QObject>()),
+      m_riders(std::make_shared<TickRiders>()) {}
 
 QtMainLoop::~QtMainLoop() {
     m_riders->detach();
@@ -318,8 +319,21 @@ void QtMainLoop::after(double delay, Task task) {
     if (!task) {
         return;
     }
-    // Qt picks the timer type from the delay: precise below two seconds, coarse above.
-    QTimer::singleShot(toMilliseconds(delay), m_context.get(), std::move(task));
+    arm(now() + std::max(delay, 0.0), std::move(task));
+}
+
+void QtMainLoop::arm(double due, Task task) {
+    // Compared in seconds: a wait too long for a step may be too long for any integer, too.
+    const double remaining = due - now();
+    if (!(remaining * 1000.0 > static_cast<double>(m_step.count()))) {
+        // Qt picks the timer type from the delay: precise below two seconds, coarse above.
+        QTimer::singleShot(toMilliseconds(remaining), m_context.get(), std::move(task));
+        return;
+    }
+    // The context goes with the loop, and the step with it.
+    QTimer::singleShot(m_step, m_context.get(), [this, due, task = std::move(task)]() mutable {
+        arm(due, std::move(task));
+    });
 }
 
 std::unique_ptr<RepeatingTimer> QtMainLoop::every(double interval, Task task,

@@ -2,6 +2,7 @@
 
 #include "app/Platform/MainLoop.h"
 
+#include <chrono>
 #include <memory>
 
 class QObject;
@@ -12,7 +13,12 @@ namespace hovrin {
 // exists; work posted or scheduled after the loop is destroyed is dropped, never run.
 class QtMainLoop : public MainLoop {
 public:
-    QtMainLoop();
+    // QTimer counts an int of milliseconds, about 24.8 days: a longer wait is taken in steps of
+    // at most one day, re-armed until it is due.
+    static constexpr std::chrono::milliseconds longestStep = std::chrono::hours(24);
+
+    // `step` bounds a single timer's wait; only tests choose another.
+    explicit QtMainLoop(std::chrono::milliseconds step = longestStep);
     ~QtMainLoop() override;
 
     QtMainLoop(const QtMainLoop&) = delete;
@@ -32,6 +38,9 @@ public:
     class TickRiders;
 
 private:
+    void arm(double due, Task task);
+
+    std::chrono::milliseconds m_step;
     // Lives on the main thread: queued calls run there, and deleting it cancels them.
     std::unique_ptr<QObject> m_context;
     std::shared_ptr<TickRiders> m_riders;

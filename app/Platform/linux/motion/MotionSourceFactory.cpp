@@ -28,15 +28,10 @@ std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-// A trace at 1000 samples a second, the fastest trackers send, takes about 45 bytes a sample:
-// 64 MB holds over twenty minutes of it, hours at the usual rates. Anything larger is not a
-// recording, and its samples alone would take several times its size in memory.
-constexpr std::size_t traceSizeLimit = 64 * 1024 * 1024;
-
 // Regular files only: a device (/dev/zero) never ends and a FIFO blocks until a writer comes.
 // BoundedFile opens without blocking and looks at the file before reading a byte.
 std::optional<std::string> readTrace(const std::string& path, std::string& problem) {
-    BoundedFile file = BoundedFile::read(path, traceSizeLimit);
+    BoundedFile file = BoundedFile::read(path, maxTraceBytes);
     if (file.error == EINVAL) {
         problem = "it is not a regular file";
         return std::nullopt;
@@ -46,7 +41,7 @@ std::optional<std::string> readTrace(const std::string& path, std::string& probl
         return std::nullopt;
     }
     if (file.truncated) {
-        problem = "it is larger than " + std::to_string(traceSizeLimit / (1024 * 1024)) + " MB";
+        problem = "it is larger than " + std::to_string(maxTraceBytes / (1024 * 1024)) + " MB";
         return std::nullopt;
     }
     return std::move(file.text);
