@@ -25,6 +25,14 @@ void choosePlatform() {
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
 }
 
+// Qt's GLib event dispatcher runs the default GLib context on the main thread, and libatspi
+// (the clickable-element probe, on a thread of its own) attaches its D-Bus connections to that
+// context whatever it is told: the main thread would dispatch them while the probe uses them.
+// Qt's own dispatcher leaves the context to the probe.
+void chooseEventDispatcher() {
+    qputenv("QT_NO_GLIB", "1");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +54,7 @@ int main(int argc, char** argv) {
                                  instance.problem() + "); starting anyway");
     }
     choosePlatform();
+    chooseEventDispatcher();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName("hovrin");
     quitOnTerminationSignals(app);

@@ -211,6 +211,10 @@ TEST_F(TourAids, ProbePointsAreProbedAfterLaunchAndLogged) {
         EXPECT_NE(at, std::string::npos) << said << "\n" << text;
         EXPECT_EQ(text.find(said, at + 1), std::string::npos) << said << "\n" << text;
     }
+    // The answers came from AT-SPI: libatspi had the default GLib context to itself, which a
+    // GLib event dispatcher on the main thread would not have left it.
+    EXPECT_EQ(text.find("Another thread runs the default GLib context"), std::string::npos) << text;
+    EXPECT_EQ(text.find("the AT-SPI bus is not reachable"), std::string::npos) << text;
     const auto line = text.substr(text.find("Probe (10,20): "));
     EXPECT_TRUE(line.rfind("Probe (10,20): clickable — ", 0) == 0 ||
                 line.rfind("Probe (10,20): not clickable — ", 0) == 0)

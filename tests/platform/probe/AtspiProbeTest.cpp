@@ -141,6 +141,15 @@ protected:
 // One test on purpose: libatspi's connection belongs to the process, so a second desktop in
 // the same process would find it still pointing at the first one's bus.
 TEST_F(AtspiProbeTest, ARealButtonIsClickableAndTheWindowAroundItIsNot) {
+    // libatspi attaches its connections to the default GLib context, so while another thread
+    // runs that context (here the test's, as Qt's GLib dispatcher would) the probe must not
+    // even connect: that thread would dispatch the bus while the probe's thread moves it.
+    GMainContext* context = g_main_context_default();
+    ASSERT_TRUE(g_main_context_acquire(context));
+    EXPECT_EQ(m_probe->describe(m_button), "no element (the AT-SPI bus is not reachable)");
+    EXPECT_EQ(ask(m_button), false);
+    g_main_context_release(context);
+
     const guint mainThreadDescriptors = defaultContextDescriptors();
     // The window registers with the accessibility registry a moment after it is shown.
     bool clickable = false;

@@ -73,12 +73,14 @@ std::string take(gchar* text) {
     return result;
 }
 
-// libatspi's process-wide connection. atspi_init() attaches it to the default GLib context,
-// which the main thread iterates under Qt; and the direct connections libatspi opens to
-// applications go there as well. Both would then be dispatched on the main thread while a
-// query runs here. So every connection is handed to one of two private contexts, iterated only
-// under the library lock: switching libatspi between them with atspi_set_main_context() moves
-// the bus and every application's connection to the one switched to.
+// libatspi's connections. atspi_init() attaches the accessibility bus to the default GLib
+// context, and so does the reply that opens a direct connection to an application, whatever
+// atspi_set_main_context() said. A thread that dispatched them there while a query runs here
+// would race libatspi, and moving a connection another thread is dispatching frees what that
+// thread still uses. So libatspi is used only while this thread owns the default context (see
+// Use), and every connection is then handed to one of two private contexts, iterated only under
+// the library lock: switching libatspi between them with atspi_set_main_context() moves the bus
+// and every application's connection to the one switched to.
 class Session {
 public:
     static Session& instance() {
@@ -131,8 +133,8 @@ public:
             return false;
         }
         m_bus = dbus_connection_ref(bus);
-        adoptConnections();
         m_state = State::ready;
+        adoptConnections();
         return true;
     }
 
@@ -145,7 +147,7 @@ public:
                 dispatched = g_main_context_iteration(context, FALSE) || dispatched;
             }
             // A reply just dispatched may have opened a connection to an application, on the
-            // default context: take it over before the main thread can dispatch it.
+            // default context: take it over, so that the next round dispatches it here.
             adoptConnections();
             if (!dispatched) {
                 return;
@@ -153,20 +155,61 @@ public:
         }
     }
 
-private:
-    enum class State { unconnected, ready, lost };
-
+    // Takes every connection off the default context. Library lock held.
     void adoptConnections() {
+        if (m_state != State::ready) {
+            return;
+        }
         m_current = 1 - m_current;
         atspi_set_main_context(m_contexts[m_current]);
     }
 
+    // Once: the default context was another thread's when libatspi was wanted.
+    void reportContextInUse() {
+        if (!m_reportedContextInUse) {
+            m_reportedContextInUse = true;
+            Diagnostics::log().notice("Another thread runs the default GLib context; clickable "
+                                      "checks use the cursor while it does");
+        }
+    }
+
+private:
+    enum class State { unconnected, ready, lost };
+
     State m_state = State::unconnected;
     std::chrono::steady_clock::time_point m_nextAttempt{};
     bool m_reportedMissing = false;
+    bool m_reportedContextInUse = false;
     GMainContext* m_contexts[2] = {nullptr, nullptr};
     int m_current = 0;
     DBusConnection* m_bus = nullptr;
+};
+
+// One use of libatspi: the library lock, and the default GLib context owned by this thread
+// for as long, so that no other thread can dispatch a connection libatspi attaches there; on
+// the way out every connection is moved off it before the context is given back. Another
+// thread running that context (the process's main loop, say) makes libatspi unusable here.
+class Use {
+public:
+    Use() : m_lock(libraryLock()), m_owned(g_main_context_acquire(g_main_context_default()) != 0) {
+        if (!m_owned) {
+            Session::instance().reportContextInUse();
+        }
+    }
+    ~Use() {
+        if (m_owned) {
+            Session::instance().adoptConnections();
+            g_main_context_release(g_main_context_default());
+        }
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+    bool usable() const { return m_owned; }
+
+private:
+    std::lock_guard<std::mutex> m_lock;
+    bool m_owned;
 };
 
 std::optional<AtspiRect> screenExtents(AtspiAccessible* accessible) {
@@ -293,7 +336,10 @@ public:
     }
 
     std::optional<std::string> role() override {
-        std::lock_guard lock(libraryLock());
+        const Use use;
+        if (!use.usable()) {
+            return std::nullopt;
+        }
         ErrorSlot error;
         const AtspiRole role = atspi_accessible_get_role(m_accessible.get(), error.out());
         if (error.failed()) {
@@ -313,7 +359,10 @@ public:
     }
 
     std::optional<ElementSize> size() override {
-        std::lock_guard lock(libraryLock());
+        const Use use;
+        if (!use.usable()) {
+            return std::nullopt;
+        }
         const std::optional<AtspiRect> extents = screenExtents(m_accessible.get());
         // Toolkits report -1 for an extent they do not know.
         if (!extents || extents->width < 0 || extents->height < 0) {
@@ -324,7 +373,10 @@ public:
     }
 
     std::optional<std::vector<std::string>> actionNames() override {
-        std::lock_guard lock(libraryLock());
+        const Use use;
+        if (!use.usable()) {
+            return std::nullopt;
+        }
         Ref<AtspiAction> action(atspi_accessible_get_action_iface(m_accessible.get()));
         std::vector<std::string> names;
         if (!action) {
@@ -348,7 +400,10 @@ public:
     }
 
     std::shared_ptr<AccessibilityElement> parent() override {
-        std::lock_guard lock(libraryLock());
+        const Use use;
+        if (!use.usable()) {
+            return nullptr;
+        }
         ErrorSlot error;
         Ref<AtspiAccessible> parent(atspi_accessible_get_parent(m_accessible.get(), error.out()));
         if (error.failed() || !parent) {
@@ -363,7 +418,10 @@ public:
     }
 
     std::optional<std::int64_t> processId() override {
-        std::lock_guard lock(libraryLock());
+        const Use use;
+        if (!use.usable()) {
+            return std::nullopt;
+        }
         ErrorSlot error;
         const guint pid = atspi_accessible_get_process_id(m_accessible.get(), error.out());
         if (error.failed()) {
@@ -412,9 +470,9 @@ void AtspiAccessibility::setMessagingTimeout(float seconds) {
 }
 
 ElementAtPosition AtspiAccessibility::elementAtPosition(Vec2 point) {
-    std::lock_guard lock(libraryLock());
+    const Use use;
     Session& session = Session::instance();
-    if (!session.ready()) {
+    if (!use.usable() || !session.ready()) {
         return {nullptr, AccessibilityError::apiDisabled};
     }
     session.pump();
@@ -469,8 +527,8 @@ std::int64_t AtspiAccessibility::ownProcessId() const {
 }
 
 std::optional<std::string> AtspiAccessibility::applicationName(std::int64_t processId) {
-    std::lock_guard lock(libraryLock());
-    if (!Session::instance().ready()) {
+    const Use use;
+    if (!use.usable() || !Session::instance().ready()) {
         return std::nullopt;
     }
     Ref<AtspiAccessible> desktop = desktopRoot();

@@ -16,9 +16,13 @@ class X11WindowLookup;
 //
 // libatspi keeps one connection per process and is not thread-safe: every call here (and on
 // the elements handed out) takes one process-wide lock, and its connections are served by
-// private GLib contexts that only the thread holding that lock iterates, never the main
-// thread's. Without an accessibility bus, or after losing it, every element query fails with
-// `apiDisabled`; the library is never asked to do anything that could end the process.
+// private GLib contexts that only the thread holding that lock iterates. libatspi attaches new
+// connections to the default GLib context whatever it is told, so the library is used only
+// while the calling thread can own that context: the process must leave the default context to
+// this class (under Qt, an event dispatcher other than GLib's on the main thread). While another
+// thread runs it, and without an accessibility bus or after losing it, every element query
+// fails with `apiDisabled`; the library is never asked to do anything that could end the
+// process.
 class AtspiAccessibility : public SystemWideAccessibility {
 public:
     // `displayName`: the X display whose window stacking decides which application is on top
