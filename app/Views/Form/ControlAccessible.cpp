@@ -1,4 +1,4 @@
-#include "ControlAccessible.h"
+#include "app/Views/Form/ControlAccessible.h"
 
 #include <QQuickWindow>
 #include <QtQuick/private/qquickitem_p.h>
