@@ -8,13 +8,20 @@
 namespace hovrin {
 
 BoundedFile BoundedFile::read(const std::filesystem::path& path, std::size_t limit) {
-    BoundedFile result;
     // Non-blocking so that a pipe put in the file's place cannot stall the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
+        BoundedFile result;
         result.error = errno;
         return result;
     }
+    BoundedFile result = readOpen(fd, limit);
+    ::close(fd);
+    return result;
+}
+
+BoundedFile BoundedFile::readOpen(int fd, std::size_t limit) {
+    BoundedFile result;
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         result.error = errno;
@@ -22,7 +29,6 @@ BoundedFile BoundedFile::read(const std::filesystem::path& path, std::size_t lim
         result.error = EINVAL;
     }
     if (result.error != 0) {
-        ::close(fd);
         return result;
     }
     // /proc and /sys report sizes of 0 or 4096 whatever they hold, so read until the end.
@@ -41,7 +47,6 @@ BoundedFile BoundedFile::read(const std::filesystem::path& path, std::size_t lim
         }
         result.text.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(fd);
     if (result.text.size() > limit) {
         result.text.resize(limit);
         result.truncated = true;

@@ -19,6 +19,9 @@ struct BoundedFile {
     bool ok() const { return error == 0; }
 
     static BoundedFile read(const std::filesystem::path& path, std::size_t limit);
+    // The same from a descriptor already open for reading (opened non-blocking, so that a pipe
+    // cannot stall it); the descriptor stays open.
+    static BoundedFile readOpen(int fd, std::size_t limit);
 };
 
 } // namespace hovrin

@@ -1,5 +1,7 @@
 #include "app/Platform/linux/telemetry/CrashReportFolder.h"
 
+#include "app/Platform/linux/base/BoundedFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -102,28 +104,12 @@ std::optional<std::string> CrashReportFolder::read(const std::string& name,
         ::openat(m_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    std::optional<std::string> text;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) <= limit) {
-        text.emplace();
-        char buffer[4096];
-        while (text && text->size() <= limit) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                if (got < 0)
-                    text.reset();
-                break;
-            }
-            text->append(buffer, static_cast<std::size_t>(got));
-        }
-        if (text && text->size() > limit)
-            text.reset(); // it grew while being read
-    }
+    BoundedFile file = BoundedFile::readOpen(fd, static_cast<std::size_t>(limit));
     ::close(fd);
-    return text;
+    // Larger than the bound, or grown past it while being read: not a whole report.
+    if (!file.ok() || file.truncated)
+        return std::nullopt;
+    return std::move(file.text);
 }
 
 bool CrashReportFolder::remove(const std::string& name) const {
