@@ -5,11 +5,6 @@
 
 namespace hovrin::PointerMapper {
 
-double usableSensitivity(double stored) {
-    // Infinities stay, and give no speed, as a value that is not a number does.
-    return std::isfinite(stored) ? std::clamp(stored, -sensitivityLimit, sensitivityLimit) : stored;
-}
-
 double axisSpeed(double rate, const PointerSettings& settings) {
     const double magnitude = std::abs(rate);
     const double deadzone = deadzoneRange.take(settings.deadzone);
@@ -18,7 +13,7 @@ double axisSpeed(double rate, const PointerSettings& settings) {
     const double excess = magnitude - deadzone;
     // The gain grows with the excess rate and stops growing at 180 deg/s (excess / 60 = 3).
     const double speed =
-        usableSensitivity(settings.sensitivity) * (excess * pixelsPerDegree) *
+        sensitivityRange.take(settings.sensitivity) * (excess * pixelsPerDegree) *
         (1 + accelerationRange.take(settings.acceleration) * std::min(excess / 60, 3.0));
     if (!std::isfinite(speed))
         return 0;

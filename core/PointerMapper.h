@@ -16,6 +16,7 @@ inline constexpr double pixelsPerDegree = 28;
 // two); a stored value past it is no speed at all and would fling the pointer to an edge or,
 // overflowing, stop it. The mapper takes the stored sensitivity within ±sensitivityLimit.
 inline constexpr double sensitivityLimit = 40;
+inline constexpr SettingRange sensitivityRange{-sensitivityLimit, sensitivityLimit};
 
 // The views offer an acceleration of 0 to 2. Ten times that still gives a speed (61 times the
 // base at the top of the gain's growth); below -1/3 the gain turns negative on fast turns and
@@ -26,9 +27,6 @@ inline constexpr SettingRange accelerationRange{-1.0 / 3.0, 20};
 // pointer, where a larger one leaves it still for good. Below zero a resting head's jitter
 // would drive the pointer.
 inline constexpr SettingRange deadzoneRange{0, 200};
-
-// The stored sensitivity as the mapper takes it: a finite value bounded, any other unchanged.
-double usableSensitivity(double stored);
 
 // One axis, signed like the rate; 0 inside the dead zone or for a rate that is not a number.
 double axisSpeed(double rate, const PointerSettings& settings);

@@ -1,6 +1,5 @@
 #include "app/Controller/ScrollAccumulator.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,10 +23,7 @@ double wholePart(double& remainder) {
 std::optional<ScrollAccumulator::Wheel> ScrollAccumulator::add(Vec2 displacement,
                                                                double scrollSpeed, bool invert) {
     // A speed that is not finite stays so, and its frame is dropped below.
-    const double speed = std::isfinite(scrollSpeed)
-                             ? std::clamp(scrollSpeed, -scrollSpeedLimit, scrollSpeedLimit)
-                             : scrollSpeed;
-    m_remainder += displacement * (speed * pixelsPerPoint);
+    m_remainder += displacement * (scrollSpeedRange.take(scrollSpeed) * pixelsPerPoint);
     const double x = wholePart(m_remainder.x);
     const double y = wholePart(m_remainder.y);
     if (x == 0 && y == 0)

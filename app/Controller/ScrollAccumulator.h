@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SettingRange.h"
 #include "core/Vec2.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ public:
     // while a stored 1e308 would turn one nod into thousands of wheel clicks. The stored speed
     // is taken within ±scrollSpeedLimit; below zero it reverses the direction, as it always did.
     static constexpr double scrollSpeedLimit = 40;
+    static constexpr SettingRange scrollSpeedRange{-scrollSpeedLimit, scrollSpeedLimit};
 
     // Adds one frame's displacement and returns the whole pixels to post, if any. Uninverted, a
     // downward displacement (positive y) gives a negative vertical amount.

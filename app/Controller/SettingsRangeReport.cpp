@@ -13,10 +13,6 @@ namespace hovrin {
 
 namespace {
 
-constexpr SettingRange symmetric(double limit) {
-    return {-limit, limit};
-}
-
 std::string describe(const SettingRange& range) {
     if (range.low == -range.high) {
         return "beyond ±" + NumberFormat::general(range.high);
@@ -29,14 +25,14 @@ std::string describe(const SettingRange& range) {
 
 void SettingsRangeReport::check(const PointerSettings& pointer, const GestureSettings& gestures) {
     const std::array<Field, fieldCount> fields{{
-        {"pointer", "sensitivity", pointer.sensitivity, symmetric(PointerMapper::sensitivityLimit),
+        {"pointer", "sensitivity", pointer.sensitivity, PointerMapper::sensitivityRange,
          "the pointer moves"},
         {"pointer", "acceleration", pointer.acceleration, PointerMapper::accelerationRange,
          "the pointer moves"},
         {"pointer", "deadzone", pointer.deadzone, PointerMapper::deadzoneRange,
          "the pointer moves"},
-        {"pointer", "scrollSpeed", pointer.scrollSpeed,
-         symmetric(ScrollAccumulator::scrollSpeedLimit), "scroll mode scrolls"},
+        {"pointer", "scrollSpeed", pointer.scrollSpeed, ScrollAccumulator::scrollSpeedRange,
+         "scroll mode scrolls"},
         {"gesture", "nodAmplitude", gestures.nodAmplitude, GestureDetector::nodAmplitudeRange,
          "nods are detected"},
         {"gesture", "shakeAmplitude", gestures.shakeAmplitude, GestureDetector::shakeAmplitudeRange,

@@ -6,6 +6,7 @@ add_library(hovrin_platform_base STATIC
     Platform/linux/base/InstanceLock.cpp
     Platform/linux/base/JournalLogSink.cpp
     Platform/linux/base/JsonFilePreferences.cpp
+    Platform/linux/base/PrivateDirectories.cpp
     Platform/linux/base/StderrLogSink.cpp
     Platform/sim/CapturingLogSink.cpp
     Platform/sim/ManualMainLoop.cpp

@@ -1,13 +1,13 @@
 #include "app/Platform/linux/base/InstanceLock.h"
 
 #include "app/Platform/linux/base/JsonFilePreferences.h"
+#include "app/Platform/linux/base/PrivateDirectories.h"
 
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -22,23 +22,6 @@ constexpr std::size_t holderTextLimit = 32;
 
 std::string errorText(int error) {
     return std::system_category().message(error);
-}
-
-// Missing directories are made private to the user, as the preferences' own are.
-int makeDirectories(const fs::path& directory) {
-    std::error_code error;
-    if (directory.empty() || fs::is_directory(directory, error)) {
-        return 0;
-    }
-    if (directory.has_parent_path() && directory.parent_path() != directory) {
-        if (const int parentError = makeDirectories(directory.parent_path()); parentError != 0) {
-            return parentError;
-        }
-    }
-    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
-        return errno;
-    }
-    return 0;
 }
 
 std::optional<pid_t> readHolder(int fd) {
@@ -71,7 +54,7 @@ fs::path InstanceLock::defaultPath() {
 
 InstanceLock InstanceLock::acquire(const fs::path& file) {
     InstanceLock lock;
-    if (const int error = makeDirectories(file.parent_path()); error != 0) {
+    if (const int error = makePrivateDirectories(file.parent_path()); error != 0) {
         lock.m_problem = "cannot create " + file.parent_path().string() + ": " + errorText(error);
         return lock;
     }

@@ -1,6 +1,7 @@
 #include "app/Platform/linux/system/XdgAutostartLoginItem.h"
 
 #include "app/Platform/linux/base/BoundedFile.h"
+#include "app/Platform/linux/base/PrivateDirectories.h"
 #include "app/Platform/linux/system/DesktopEntry.h"
 
 #include <cerrno>
@@ -41,22 +42,6 @@ std::optional<fs::path> passwordHome() {
         return std::nullopt;
     }
     return absoluteDirectory(found->pw_dir);
-}
-
-// Creates what is missing of `directory`, new levels private to the user as the XDG rules ask.
-int makeDirectories(const fs::path& directory) {
-    fs::path partial;
-    for (const fs::path& part : directory) {
-        partial /= part;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-            return errno;
-        }
-    }
-    struct stat info {};
-    if (::stat(directory.c_str(), &info) != 0) {
-        return errno;
-    }
-    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
 int writeAll(int fd, const std::string& text) {
@@ -244,7 +229,7 @@ std::optional<std::string> XdgAutostartLoginItem::registerItem() {
         return entryPath().string() + " belongs to another program; remove it to let Hovrin " +
                "launch at login";
     }
-    if (const int error = makeDirectories(*m_directory); error != 0) {
+    if (const int error = makePrivateDirectories(*m_directory); error != 0) {
         return "cannot create " + m_directory->string() + ": " + describe(error);
     }
     return writeAtomically(entryPath(), *text);
